@@ -258,16 +258,13 @@ TEST_F(ExportFiles, InsertOverwritesAppendsOrCreatesAndRefusesEmptyContent)
     ASSERT_TRUE(WriteFileBytes(exp, ExportBytes(moved, "{\\rtf1 from exp}")));
     EXPECT_EQ(InsertFileIntoZettly(exp.c_str(), INSERT_CREATE_NEW, slot), 0);
     EXPECT_EQ(NoteText(slot + 1), "from exp");
-    // The note's own export does not land over it: the new note goes where a
-    // new note goes, 10 pixels on from the defaults, with the size it had.
-    RECT made, source;
+    // The file's record is taken as read: the new note stands where the
+    // exported one stood, with its size.
+    RECT made;
     GetWindowRect(ZettlyTable[slot + 1].window, &made);
-    GetWindowRect(ZettlyTable[slot].window, &source);
-    const ZettlyRect &defaults = ZettlyTable[ZETTLY_DEFAULT_SLOT].windowRect;
-    EXPECT_EQ(made.left, defaults.left + 10);
-    EXPECT_EQ(made.top, defaults.top + 10);
+    EXPECT_EQ(made.left, 333);
+    EXPECT_EQ(made.top, 222);
     EXPECT_EQ(made.right - made.left, width);
-    EXPECT_EQ(source.left, 333);
 
     // Rich text nested past what the control survives arrives with its text;
     // a negative tab stop, which would stop every later save, does not arrive.
