@@ -56,6 +56,15 @@ class RepositoryCopy(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn("cpu_dispatch.cpp:PlantedCopy", result.stdout)
 
+    def test_a_planted_static_inside_a_function_fails(self):
+        with open(os.path.join(self.root, "libs/wallvane/jpeg/cpu_dispatch.cpp"), "a") as f:
+            f.write("\nint PlantedCounter(void)\n{\n    static const int step = 1;\n"
+                    "    static int calls;\n    return calls += step;\n}\n")
+        result = self.run_tool()
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("cpu_dispatch.cpp:calls", result.stdout)
+        self.assertNotIn("cpu_dispatch.cpp:step", result.stdout)
+
 
 if __name__ == "__main__":
     unittest.main()
