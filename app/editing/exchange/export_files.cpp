@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/note_window/note_window.h"
+#include "core/notes_table/notes_file_ids.h"
 #include "core/notes_table/rich_text_check.h"
 #include "core/notes_table/rich_text_stream.h"
 #include "folder_browser.h"
@@ -191,7 +192,7 @@ void TellZettlyNotWhole(HWND owner, int slot, const char *format)
     char text[ZETTLY_TITLE_BYTES + 512];
     std::snprintf(text, sizeof text, format,
                   IsUsedSlot(slot) && ZettlyTable[slot].title[0] ? ZettlyTable[slot].title
-                                                                 : TEXT_UNTITLED_ZETTLY);
+                                                                 : NOTE_UNTITLED);
     ZtMessageBox(owner, text, TEXT_FILE_WRITE_ERROR, MB_ICONHAND);
 }
 
