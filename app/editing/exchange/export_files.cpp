@@ -196,7 +196,7 @@ void TellZettlyNotWhole(HWND owner, int slot, const char *format)
     ZtMessageBox(owner, text, TEXT_FILE_WRITE_ERROR, MB_ICONHAND);
 }
 
-// A plain-text note is the default record as it stands, titled with the name.
+// A note from a file without a record is the default record as it stands, titled with the name.
 static ZettlyRecord PlainTextRecord(const char *title)
 {
     ZettlyRecord record = ZettlyTable[ZETTLY_DEFAULT_SLOT];
@@ -229,7 +229,10 @@ static int ImportZettlyBytes(const std::vector<uint8_t> &bytes, const char *titl
     if (read == EXPORT_READ_NO_HEADER) {
         record = PlainTextRecord(title);
         PlaceForeignNote(&record);
-        planned = PlanZettlyText(&record, text, textBytes, false, &plan);
+        // A file without a record that begins as rich text (an .rtf, our own
+        // rich-text export) is read as the control reads such a text: as a
+        // document, through the door, never shown as its source.
+        planned = PlanZettlyText(&record, text, textBytes, true, &plan);
     } else {
         int32_t storedLength = record.textLength;
         record.textLength = 0;

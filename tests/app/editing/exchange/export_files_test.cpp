@@ -144,6 +144,51 @@ TEST_F(ExportFiles, NearMissHeadersImportAsPlainTextTitledWithThePath)
     }
 }
 
+// An .rtf file, written by another program or by our own rich-text export,
+// becomes the document it holds, by import and by Create New alike; a text
+// file stays the characters it holds, backslashes and braces included.
+TEST_F(ExportFiles, RichTextFilesImportAsTheirDocumentsAndTextFilesAsText)
+{
+    int source = NewNote("Source", "exported words");
+    int target = NewNote("Target", "stays");
+    ASSERT_GE(target, 0);
+    std::string own = Path("own.rtf"), other = Path("other.rtf"), text = Path("plain.txt");
+    ASSERT_EQ(WriteZettlyFile(own.c_str(), source, EXPORT_MODE_RTF), 1);
+    ASSERT_TRUE(WriteFileBytes(other, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times;}}\r\n"
+                                      "\\pard\\plain\\f0\\fs24 Hello {\\b world}\\par\r\n}"));
+    ASSERT_TRUE(WriteFileBytes(text, "C:\\notes {\\b not bold}"));
+    auto bold = [](int slot, LONG from, LONG to) {
+        HWND edit = ZettlyTable[slot].editWindow;
+        SendMessageA(edit, EM_SETSEL, from, to);
+        CHARFORMATA format = {};
+        format.cbSize = sizeof format;
+        SendMessageA(edit, EM_GETCHARFORMAT, SCF_SELECTION, (LPARAM)&format);
+        return (format.dwMask & CFM_BOLD) && (format.dwEffects & CFE_BOLD);
+    };
+    for (bool createNew : {false, true}) {
+        SCOPED_TRACE(createNew ? "Create New" : "import");
+        auto import = [&](const std::string &path) {
+            int slot = FindFreeZettlySlot();
+            int result = createNew ? InsertFileIntoZettly(path.c_str(), INSERT_CREATE_NEW, target)
+                                   : ImportZettlyFile(path.c_str(), 0);
+            return result < 0 ? -1 : slot;
+        };
+        int mine = import(own);
+        ASSERT_GE(mine, 0);
+        EXPECT_EQ(NoteText(mine), "exported words");
+        int theirs = import(other);
+        ASSERT_GE(theirs, 0);
+        EXPECT_EQ(NoteText(theirs).substr(0, 11), "Hello world") << NoteText(theirs);
+        EXPECT_TRUE(bold(theirs, 6, 11));
+        EXPECT_FALSE(bold(theirs, 0, 5));
+        EXPECT_STREQ(ZettlyTable[theirs].title, other.c_str());
+        int plain = import(text);
+        ASSERT_GE(plain, 0);
+        EXPECT_EQ(NoteText(plain), "C:\\notes {\\b not bold}");
+    }
+    EXPECT_EQ(NoteText(target), "stays");
+}
+
 TEST_F(ExportFiles, OldVersionFileBecomesANoteWithItsRecord)
 {
     std::string v15(304, '\0');
