@@ -18,14 +18,15 @@ struct BrowserState {
 static void SelectStartFolder(HWND browser, BrowserState *state)
 {
     const char *start = state->look->start;
+    // "C:\music\" is selected as "C:\music", "C:\" as itself.
+    char wanted[MAX_PATH];
+    lstrcpynA(wanted, start, sizeof wanted);
+    size_t length = std::strlen(wanted);
+    if (length > 3 && wanted[length - 1] == '\\')
+        wanted[length - 1] = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, (LPARAM)start);
-        if (lstrcmpiA(state->selected, start) == 0)
-            return;
-        // "C:\music\" is selected as "C:\music".
-        size_t length = std::strlen(state->selected);
-        if (length && std::strncmp(state->selected, start, length) == 0 && start[length] == '\\' &&
-            !start[length + 1])
+        if (lstrcmpiA(state->selected, wanted) == 0)
             return;
     }
 }
