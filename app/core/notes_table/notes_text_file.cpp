@@ -231,7 +231,7 @@ bool WholeToItsOwnClose(const uint8_t *data, const TextPart &p, const Closing &c
 
 // Whether the bytes show that a text was damaged there, beyond being cut by
 // the end of the file: it never closed, it goes on after its close, it holds
-// a second font table, a stray 0 byte or bytes no writer puts there.
+// a second header or table, a stray 0 byte or bytes no writer puts there.
 bool ShowsDamage(const uint8_t *data, size_t size, const TextPart &p)
 {
     if (p.empty || p.end >= size)
@@ -302,11 +302,16 @@ Closing CommonClosing(const uint8_t *data, size_t size, const std::vector<TextPa
 // pairs, up to the next text's header or the end of the file. Nothing of a
 // text can hide there: the text ends at its close and those 0 bytes are the
 // empty texts saved after it, though the stray reading of the bytes put
-// them to its ending. Counts each such ending, no note's bytes, in pieces.
+// them to its ending; as many as the records miss texts at most, so that
+// no later text moves. Counts each such ending, no note's bytes, in pieces.
 std::vector<TextPart> MendEndings(const uint8_t *data, size_t size,
                                   const std::vector<TextPart> &parts, const Closing &closing,
-                                  int *pieces)
+                                  long expectedTexts, int *pieces)
 {
+    long found = 0;
+    for (const TextPart &p : parts)
+        found += p.isText;
+    size_t emptiesLeft = expectedTexts > found ? (size_t)(expectedTexts - found) : 0;
     std::vector<TextPart> mended;
     mended.reserve(parts.size());
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -321,9 +326,11 @@ std::vector<TextPart> MendEndings(const uint8_t *data, size_t size,
         size_t header = ending + 2;
         while (header < size && !data[header])
             ++header;
+        size_t empties = (header - ending - 2) / 2;
         if ((header < size && !StartsRichText(data + header, size - header)) ||
-            (header - ending) % 2)
+            (header - ending) % 2 || empties > emptiesLeft)
             continue;
+        emptiesLeft -= empties;
         TextPart &t = mended.back();
         t.end = ending;
         t.next = ending + 2;
@@ -391,7 +398,8 @@ int SplitByShape(const uint8_t *data, size_t size, const std::vector<TextPart> &
 {
     Closing closing = CommonClosing(data, size, read);
     int garbage = 0;
-    const std::vector<TextPart> parts = MendEndings(data, size, read, closing, &garbage);
+    const std::vector<TextPart> parts =
+        MendEndings(data, size, read, closing, expectedTexts, &garbage);
     long found = 0;
     for (const TextPart &p : parts)
         found += p.isText;
