@@ -170,6 +170,19 @@ protected:
                (box = WaitForDialog(*program, TEXT_FILE_READ_ERROR, 0)) != nullptr)
             PostMessageA(box, WM_COMMAND, IDOK, 0);
     }
+    // The program's own processor time so far, kernel and user.
+    unsigned long long ProcessorMilliseconds()
+    {
+        FILETIME created, ended, kernel, user;
+        if (!GetProcessTimes(program->Process(), &created, &ended, &kernel, &user))
+            return 0;
+        ULARGE_INTEGER k, u;
+        k.LowPart = kernel.dwLowDateTime;
+        k.HighPart = kernel.dwHighDateTime;
+        u.LowPart = user.dwLowDateTime;
+        u.HighPart = user.dwHighDateTime;
+        return (k.QuadPart + u.QuadPart) / 10000;
+    }
     size_t MemoryInUse()
     {
         PROCESS_MEMORY_COUNTERS counters = {sizeof counters};
@@ -258,11 +271,8 @@ TEST_F(PokeCampaign, HostilePokesNeitherDownNorHangTheProgram)
     // Rich text the control's reader cannot take reaches it only as our own
     // writer wrote it again, and arrives.
     const Shape rewritten[] = {
-        {"10,000 unclosed groups", "{\\rtf1 " + std::string(10000, '{') + "x"},
         {"50,000 nested groups",
          "{\\rtf1 " + std::string(50000, '{') + "x" + std::string(50000, '}') + "}"},
-        {"a font table nested past any real one",
-         "{\\rtf1{\\fonttbl{\\f0{\\f1 A;}}{\\f2 " + std::string(40, '{') + "}}\\f2 x}"},
         {"a long control word", "{\\rtf1 \\" + std::string(3000, 'a') + " x}"},
         {"a long number", "{\\rtf1 \\fs" + std::string(3000, '7') + " x}"},
         // Balanced as counted, but Wine's control reads past the table's
@@ -276,6 +286,17 @@ TEST_F(PokeCampaign, HostilePokesNeitherDownNorHangTheProgram)
     for (const Shape &shape : rewritten) {
         DWORD flags = PokeAndCount(ExportBytes(TitledRecord(shape.what), shape.text), shape.what);
         EXPECT_NE(flags & DDE_FACK, 0u) << shape.what;
+    }
+    // Cut short before the outer group closes: taken, the note would lack
+    // what was cut off.
+    const Shape cut[] = {
+        {"10,000 unclosed groups", "{\\rtf1 " + std::string(10000, '{') + "x"},
+        {"a font table nested past any real one",
+         "{\\rtf1{\\fonttbl{\\f0{\\f1 A;}}{\\f2 " + std::string(40, '{') + "}}\\f2 x}"},
+    };
+    for (const Shape &shape : cut) {
+        DWORD flags = PokeAndCount(ExportBytes(TitledRecord(shape.what), shape.text), shape.what);
+        EXPECT_EQ(flags & DDE_FACK, 0u) << shape.what;
     }
     const Shape taken[] = {
         {"a destination", "{\\rtf1 {\\*\\dest {\\*\\x y}} z}"},
@@ -499,6 +520,7 @@ struct FamilyFigures {
     int pokes = 0, taken = 0;
     DWORD slowest = 0;
     unsigned long long total = 0;
+    unsigned long long dearest = 0; // the program's processor time, ms
 };
 
 bool Undeliverable(const CampaignPoke &poke)
@@ -528,6 +550,8 @@ std::string RefusalReason(const CampaignPoke &poke)
     ParseZettlyPoke((const uint8_t *)poke.data.data(), poke.data.size(), &parsed);
     if (parsed.form == POKE_REFUSED)
         return "record cut short";
+    if (parsed.cut)
+        return "NUL character";
     bool binary = parsed.form == POKE_BINARY;
     OutsideTextPlan plan;
     PlanOutsideText((const char *)parsed.text, parsed.textBytes, binary,
@@ -548,7 +572,8 @@ std::string RefusalReason(const CampaignPoke &poke)
 
 // By hand, for a long run (each width; ZT_POKE_VERBOSE=1 prints every poke,
 // ZT_POKE_SEED picks other shapes, ZT_POKE_SAVE_EVERY=N saves after every
-// N-th poke instead of after each):
+// N-th poke instead of after each, ZT_POKE_FAMILY=N pokes only the family
+// of that number):
 //   ZT_POKE_BUDGET=10000 ZT_WINE_TIMEOUT=7200 build/win64/wine-run
 //     build/win64/tests/app/editing/exchange/zt_poke_campaign_tests.exe
 //     --gtest_filter='*EveryFamily*'
@@ -583,6 +608,7 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
     const int budget = EnvironmentNumber("ZT_POKE_BUDGET", 2 * POKE_FAMILIES);
     const unsigned seed = (unsigned)EnvironmentNumber("ZT_POKE_SEED", 20261210);
     const bool verbose = EnvironmentNumber("ZT_POKE_VERBOSE", 0) != 0;
+    const int onlyFamily = EnvironmentNumber("ZT_POKE_FAMILY", -1);
     std::mt19937 random(seed);
     FamilyFigures figures[POKE_FAMILIES];
     std::map<std::string, int> refusals;
@@ -637,12 +663,19 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
             roundPokes = 0;
         }
         ++roundPokes;
-        CampaignPoke poke = MakeCampaignPoke(n, random, files.Path(), previous);
+        CampaignPoke poke = MakeCampaignPoke(
+            n, onlyFamily >= 0 && onlyFamily < POKE_FAMILIES ? onlyFamily : n % POKE_FAMILIES,
+            random, files.Path(), previous);
         FamilyFigures &f = figures[poke.family];
         const char *family = PokeFamilyName(poke.family);
         DWORD elapsed = 0;
+        unsigned long long before = ProcessorMilliseconds();
         DWORD flags =
             poke.execute ? poker.Execute(poke.data, &elapsed) : poker.Poke(poke.data, &elapsed);
+        // What the answer cost the program itself, not the wall clock of a
+        // machine shared with other work.
+        unsigned long long spent = ProcessorMilliseconds() - before;
+        f.dearest = spent > f.dearest ? spent : f.dearest;
         if (!poke.execute && (flags & DDE_FACK))
             previous = poke.data;
         if ((flags & DDE_FACK) && CarriesTag(poke, n))
@@ -656,6 +689,8 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
             f.slowest = elapsed > f.slowest ? elapsed : f.slowest;
             f.total += elapsed;
             EXPECT_LE(elapsed, answerLimit) << "poke " << n << " (" << family << ")";
+            EXPECT_LE(spent, (unsigned long long)ScaledWait(1000))
+                << "processor time of poke " << n << " (" << family << ")";
         }
         ASSERT_TRUE(program->Running()) << "poke " << n << " (" << family << ") ended the program";
         DismissBoxes(0);
@@ -667,9 +702,10 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
             << "the program stopped answering after poke " << n << " (" << family << ")";
         size_t memory = MemoryInUse();
         if (verbose)
-            std::printf("%5d %-12s %8lu bytes %s %5lu ms %4lu MB %s\n", n, family,
+            std::printf("%5d %-12s %8lu bytes %s %5lu ms %5llu cpu ms %4lu MB %s\n", n, family,
                         (unsigned long)poke.data.size(), (flags & DDE_FACK) ? "taken  " : "refused",
-                        (unsigned long)elapsed, (unsigned long)(memory >> 20), reason.c_str());
+                        (unsigned long)elapsed, spent, (unsigned long)(memory >> 20),
+                        reason.c_str());
         peak = memory > peak ? memory : peak;
         EXPECT_LT(memory, (size_t)200 << 20) << "poke " << n << " (" << family << ")";
         if (roundPokes % saveEvery == 0)
@@ -681,12 +717,13 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
     std::printf("%d pokes in %d rounds, %lu s, seed %u; peak memory %lu MB; %d saves, %d failed\n",
                 budget, rounds, (unsigned long)(GetTickCount() - started) / 1000, seed,
                 (unsigned long)(peak >> 20), saves, failedSaves);
-    std::printf("%-12s %6s %6s %8s %8s\n", "family", "pokes", "taken", "mean ms", "max ms");
+    std::printf("%-12s %6s %6s %8s %8s %10s\n", "family", "pokes", "taken", "mean ms", "max ms",
+                "max cpu ms");
     for (int i = 0; i < POKE_FAMILIES; ++i) {
         const FamilyFigures &f = figures[i];
-        std::printf("%-12s %6d %6d %8lu %8lu\n", PokeFamilyName(i), f.pokes, f.taken,
+        std::printf("%-12s %6d %6d %8lu %8lu %10llu\n", PokeFamilyName(i), f.pokes, f.taken,
                     (unsigned long)(f.pokes ? f.total / (unsigned)f.pokes : 0),
-                    (unsigned long)f.slowest);
+                    (unsigned long)f.slowest, f.dearest);
     }
     for (const auto &r : refusals)
         std::printf("refused: %-22s %6d\n", r.first.c_str(), r.second);
