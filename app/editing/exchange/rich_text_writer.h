@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "picture_filter.h"
+#include "pictures/picture_filter.h"
 
 // How a word's number is handled.
 enum WordForm : unsigned char {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editing/exchange/outside_text.h"
-#include "picture_samples.h"
+#include "pictures/picture_samples.h"
 
 namespace {
 

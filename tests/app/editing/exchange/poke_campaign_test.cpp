@@ -11,6 +11,7 @@
 #include <psapi.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -104,6 +105,80 @@ public:
     UINT format = 0;
 };
 
+// The program's processor time as the host counts it. Wine answers
+// GetProcessTimes for another process with next to nothing (10 ms over a run
+// in which the host counted 1.2 s), so the figure is read where the host
+// keeps it, through drive Z: the host process whose command line names the
+// program and whose WINEPREFIX is ours.
+struct HostProcess {
+    std::string stat; // its stat file, found once per start of the program
+};
+
+std::string ReadHostFile(const std::string &path, size_t most)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::string();
+    std::string text(most, '\0');
+    DWORD got = 0;
+    if (!ReadFile(file, &text[0], (DWORD)most, &got, nullptr))
+        got = 0;
+    CloseHandle(file);
+    text.resize(got);
+    return text;
+}
+
+bool FindHostProcess(const char *program, HostProcess *found)
+{
+    char prefix[MAX_PATH] = {};
+    GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix);
+    std::string ours = std::string("WINEPREFIX=") + prefix + '\0';
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA("Z:\\proc\\*", &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    bool seen = false;
+    do {
+        std::string folder = std::string("Z:\\proc\\") + entry.cFileName;
+        if (!isdigit((unsigned char)entry.cFileName[0]))
+            continue;
+        std::string line = ReadHostFile(folder + "\\cmdline", 4096);
+        if (line.find(program) == std::string::npos ||
+            ReadHostFile(folder + "\\environ", 1 << 16).find(ours) == std::string::npos)
+            continue;
+        std::string stat = ReadHostFile(folder + "\\stat", 1024);
+        // A process that has ended is a zombie ("Z") until reaped.
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z')
+            continue;
+        found->stat = folder + "\\stat";
+        seen = true;
+    } while (!seen && FindNextFileA(search, &entry));
+    FindClose(search);
+    return seen;
+}
+
+// Its user and system time, in milliseconds (the host counts in hundredths).
+unsigned long long HostProcessorMilliseconds(const HostProcess &process)
+{
+    std::string stat = ReadHostFile(process.stat, 1024);
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    // The fields after the name: state is the 3rd, utime the 14th, stime the 15th.
+    const char *p = stat.c_str() + close + 2;
+    unsigned long long field[16] = {};
+    for (int i = 3; i <= 15 && *p; ++i) {
+        field[i] = strtoull(p, nullptr, 10);
+        while (*p && *p != ' ')
+            ++p;
+        while (*p == ' ')
+            ++p;
+    }
+    return (field[14] + field[15]) * 10;
+}
+
 class PokeCampaign : public ::testing::Test {
 protected:
     ScopedTempFolder data;
@@ -170,18 +245,18 @@ protected:
                (box = WaitForDialog(*program, TEXT_FILE_READ_ERROR, 0)) != nullptr)
             PostMessageA(box, WM_COMMAND, IDOK, 0);
     }
-    // The program's own processor time so far, kernel and user.
+    // The program's own processor time so far, user and system, as the
+    // host counts it; 0 when the host's process is not found.
+    HostProcess host;
+    DWORD hostFor = 0; // the program's process id host was found for
     unsigned long long ProcessorMilliseconds()
     {
-        FILETIME created, ended, kernel, user;
-        if (!GetProcessTimes(program->Process(), &created, &ended, &kernel, &user))
-            return 0;
-        ULARGE_INTEGER k, u;
-        k.LowPart = kernel.dwLowDateTime;
-        k.HighPart = kernel.dwHighDateTime;
-        u.LowPart = user.dwLowDateTime;
-        u.HighPart = user.dwHighDateTime;
-        return (k.QuadPart + u.QuadPart) / 10000;
+        if (hostFor != program->ProcessId()) {
+            host.stat.clear();
+            if (FindHostProcess("zettlies.exe", &host))
+                hostFor = program->ProcessId();
+        }
+        return host.stat.empty() ? 0 : HostProcessorMilliseconds(host);
     }
     size_t MemoryInUse()
     {
@@ -672,10 +747,6 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
         unsigned long long before = ProcessorMilliseconds();
         DWORD flags =
             poke.execute ? poker.Execute(poke.data, &elapsed) : poker.Poke(poke.data, &elapsed);
-        // What the answer cost the program itself, not the wall clock of a
-        // machine shared with other work.
-        unsigned long long spent = ProcessorMilliseconds() - before;
-        f.dearest = spent > f.dearest ? spent : f.dearest;
         if (!poke.execute && (flags & DDE_FACK))
             previous = poke.data;
         if ((flags & DDE_FACK) && CarriesTag(poke, n))
@@ -689,8 +760,6 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
             f.slowest = elapsed > f.slowest ? elapsed : f.slowest;
             f.total += elapsed;
             EXPECT_LE(elapsed, answerLimit) << "poke " << n << " (" << family << ")";
-            EXPECT_LE(spent, (unsigned long long)ScaledWait(1000))
-                << "processor time of poke " << n << " (" << family << ")";
         }
         ASSERT_TRUE(program->Running()) << "poke " << n << " (" << family << ") ended the program";
         DismissBoxes(0);
@@ -700,6 +769,12 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
         ASSERT_TRUE(SendMessageTimeoutA(MainWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
                                         ScaledWait(5000), &answer))
             << "the program stopped answering after poke " << n << " (" << family << ")";
+        // What the answer and the new note cost the program itself, not the
+        // wall clock of a machine shared with other work.
+        unsigned long long spent = ProcessorMilliseconds() - before;
+        f.dearest = spent > f.dearest ? spent : f.dearest;
+        EXPECT_LE(spent, (unsigned long long)ScaledWait(1000))
+            << "processor time of poke " << n << " (" << family << ")";
         size_t memory = MemoryInUse();
         if (verbose)
             std::printf("%5d %-12s %8lu bytes %s %5lu ms %5llu cpu ms %4lu MB %s\n", n, family,

@@ -5,7 +5,7 @@
 
 #include "editing/exchange/export_record.h"
 #include "exchange_fixture.h"
-#include "picture_samples.h"
+#include "pictures/picture_samples.h"
 #include "test_support.h"
 
 namespace {
