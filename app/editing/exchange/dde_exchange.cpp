@@ -232,6 +232,10 @@ int InsertPokedBlock(const void *data, size_t size, int *reason)
     ParseZettlyPoke((const uint8_t *)data, data ? size : 0, &poke);
     if (poke.form == POKE_REFUSED)
         return -1;
+    if (poke.cut) {
+        *reason = RICH_TEXT_NUL_CHARACTER;
+        return -1;
+    }
     bool binary = poke.form == POKE_BINARY;
     ZettlyRecord record =
         binary ? poke.record : DefaultRecordTitled(poke.hasTitle ? poke.title : nullptr);

@@ -96,7 +96,8 @@ void PlaceForeignNote(ZettlyRecord *record)
 int PlanZettlyText(ZettlyRecord *record, const char *text, size_t bytes, bool mayBeRich,
                    OutsideTextPlan *plan)
 {
-    PlanOutsideText(text, bytes, mayBeRich, record->wordWrap != 0, record->editFont.lfHeight, plan);
+    PlanOutsideText(text, bytes, mayBeRich, record->wordWrap != 0, record->editFont.lfHeight, plan,
+                    record->windowRect.right - record->windowRect.left);
     if (plan->refusal != RICH_TEXT_OK)
         return plan->refusal;
     if (plan->wrapOff)
@@ -113,14 +114,16 @@ void PutPlannedText(int slot, const char *text, size_t bytes, const OutsideTextP
     if (plan.richVerdict == RICH_TEXT_OK &&
         StreamRichTextIntoZettly(slot, plan.rich.data(), plan.rich.size()) == 0)
         return;
+    const OutsideTextPlan *planned = &plan;
+    OutsideTextPlan plain;
     if (plan.richVerdict == RICH_TEXT_OK) {
-        OutsideTextPlan plain;
         ZettlyRecord record = ZettlyTable[slot];
         if (PlanZettlyText(&record, text, bytes, false, &plain) != RICH_TEXT_OK ||
             record.wordWrap != ZettlyTable[slot].wordWrap)
             return;
+        planned = &plain;
     }
-    SetZettlyPlainText(slot, text, bytes);
+    SetZettlyPlainText(slot, planned->plain.data(), planned->plain.size());
 }
 
 static bool WriteAll(FILE *file, const void *data, size_t bytes)
@@ -318,18 +321,18 @@ int InsertFileIntoZettly(const char *path, int mode, int slot)
         if (rich)
             StreamInFromBlock(edit, plan.rich.data(), plan.rich.size(), SF_RTF);
         else if (asPlain)
-            StreamPlainTextIn(edit, content.data(), content.size(), FALSE);
+            StreamPlainTextIn(edit, plan.plain.data(), plan.plain.size(), FALSE);
         else
-            SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)content.c_str());
+            SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)plan.plain.c_str());
     } else if (mode == INSERT_APPEND) {
         SendMessageA(edit, EM_SETSEL, 0, -1);
         SendMessageA(edit, EM_SETSEL, (WPARAM)-1, -1);
         if (rich)
             StreamInFromBlock(edit, plan.rich.data(), plan.rich.size(), SF_RTF | SFF_SELECTION);
         else if (asPlain)
-            StreamPlainTextIn(edit, content.data(), content.size(), TRUE);
+            StreamPlainTextIn(edit, plan.plain.data(), plan.plain.size(), TRUE);
         else
-            SendMessageA(edit, EM_REPLACESEL, 0, (LPARAM)content.c_str());
+            SendMessageA(edit, EM_REPLACESEL, 0, (LPARAM)plan.plain.c_str());
     } else {
         ZtMessageBox(nullptr, TEXT_BAD_INSERT_MODE, TEXT_UNKNOWN_ERROR, MB_ICONHAND);
     }

@@ -140,7 +140,11 @@ TEST_F(ExportFiles, NearMissHeadersImportAsPlainTextTitledWithThePath)
         int slot = ImportZettlyFile(file.c_str(), 0);
         ASSERT_GE(slot, 0);
         EXPECT_STREQ(ZettlyTable[slot].title, file.c_str());
-        EXPECT_EQ(NoteText(slot), content) << "header bytes included";
+        // All but the end-of-file byte: the control would save a control
+        // character raw, and the saved text would not read whole by its shape.
+        std::string shown = content;
+        shown.erase(std::remove(shown.begin(), shown.end(), '\x1A'), shown.end());
+        EXPECT_EQ(NoteText(slot), shown) << "header bytes included";
     }
 }
 
