@@ -33,20 +33,30 @@ inline void Transpose(__m128i x[8])
     }
 }
 
+inline void LoadRows(const int16_t *block, __m128i x[8])
+{
+    for (int r = 0; r < 8; r++)
+        x[r] = _mm_loadu_si128((const __m128i *)(block + 8 * r));
+}
+
+inline void StoreRows(int16_t *block, const __m128i x[8])
+{
+    for (int r = 0; r < 8; r++)
+        _mm_storeu_si128((__m128i *)(block + 8 * r), x[r]);
+}
+
 } // namespace
 
 // Rows first, then columns, as the MMX form.
 JPG_SIMD_ENTRY void JpgFdctAanSse2(int16_t *block)
 {
     __m128i x[8];
-    for (int r = 0; r < 8; r++)
-        x[r] = _mm_loadu_si128((const __m128i *)(block + 8 * r));
+    LoadRows(block, x);
     Transpose(x);
     Forward8(x);
     Transpose(x);
     Forward8(x);
-    for (int r = 0; r < 8; r++)
-        _mm_storeu_si128((__m128i *)(block + 8 * r), x[r]);
+    StoreRows(block, x);
 }
 
 // Columns first, then rows, as the MMX form: descaled by 16 without
@@ -55,8 +65,7 @@ JPG_SIMD_ENTRY void JpgFdctAanSse2(int16_t *block)
 JPG_SIMD_ENTRY void JpgIdctAanSse2(int16_t *block)
 {
     __m128i x[8];
-    for (int r = 0; r < 8; r++)
-        x[r] = _mm_loadu_si128((const __m128i *)(block + 8 * r));
+    LoadRows(block, x);
     Inverse8(x);
     Transpose(x);
     Inverse8(x);
@@ -69,6 +78,5 @@ JPG_SIMD_ENTRY void JpgIdctAanSse2(int16_t *block)
         x[k + 1] = _mm_unpackhi_epi8(bytes, zero);
     }
     Transpose(x);
-    for (int r = 0; r < 8; r++)
-        _mm_storeu_si128((__m128i *)(block + 8 * r), x[r]);
+    StoreRows(block, x);
 }

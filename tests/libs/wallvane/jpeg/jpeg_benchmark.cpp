@@ -115,6 +115,22 @@ const char *SamplingName(int turboSampling)
 // Output buffers kept between runs, as libjpeg-turbo's side keeps its own.
 std::vector<unsigned char> OurPixels, OurJpeg;
 
+// A write of the picture's RGB pixels into the buffer.
+void DescribeWrite(JPEG_IMAGE_PROPS *r, const Picture &picture, std::vector<unsigned char> *buffer, bool progressive,
+                   bool aan)
+{
+    r->dibPixels = const_cast<unsigned char *>(picture.rgb.data());
+    r->dibWidth = r->jpgWidth = picture.width;
+    r->dibHeight = r->jpgHeight = picture.height;
+    r->dibColour = JPG_COLOUR_RGB;
+    r->jpgSubsampling = OurSampling(picture.turboSampling);
+    r->quality = Quality;
+    r->jpgBytes = buffer->data();
+    r->jpgSizeBytes = (int)buffer->size();
+    r->props.progressiveScans = progressive ? 1 : 0;
+    r->props.dctMethod = aan ? JPG_DCT_AAN : JPG_DCT_INTEGER;
+}
+
 double OurRunOnce(int type, const Picture &picture, int operation)
 {
     JpgForceCpuTypeForTests(type);
@@ -122,16 +138,7 @@ double OurRunOnce(int type, const Picture &picture, int operation)
     JPEG_IMAGE_PROPS r;
     int result = JpgLibInit(&r);
     if (IsEncode(operation)) {
-        r.dibPixels = const_cast<unsigned char *>(picture.rgb.data());
-        r.dibWidth = r.jpgWidth = picture.width;
-        r.dibHeight = r.jpgHeight = picture.height;
-        r.dibColour = JPG_COLOUR_RGB;
-        r.jpgSubsampling = OurSampling(picture.turboSampling);
-        r.quality = Quality;
-        r.jpgBytes = OurJpeg.data();
-        r.jpgSizeBytes = (int)OurJpeg.size();
-        r.props.progressiveScans = Progressive(operation) ? 1 : 0;
-        r.props.dctMethod = Aan(operation) ? JPG_DCT_AAN : JPG_DCT_INTEGER;
+        DescribeWrite(&r, picture, &OurJpeg, Progressive(operation), Aan(operation));
         if (result == 0)
             result = JpgLibWrite(&r, JPG_WRITE_IMAGE_MEMORY);
     } else {
@@ -325,15 +332,7 @@ bool OurEncode(const Picture &picture, bool progressive, std::vector<unsigned ch
     JPEG_IMAGE_PROPS r;
     std::vector<unsigned char> buffer(picture.rgb.size() + 65536);
     bool ok = JpgLibInit(&r) == 0;
-    r.dibPixels = const_cast<unsigned char *>(picture.rgb.data());
-    r.dibWidth = r.jpgWidth = picture.width;
-    r.dibHeight = r.jpgHeight = picture.height;
-    r.dibColour = JPG_COLOUR_RGB;
-    r.jpgSubsampling = OurSampling(picture.turboSampling);
-    r.quality = Quality;
-    r.jpgBytes = buffer.data();
-    r.jpgSizeBytes = (int)buffer.size();
-    r.props.progressiveScans = progressive ? 1 : 0;
+    DescribeWrite(&r, picture, &buffer, progressive, false);
     ok = ok && JpgLibWrite(&r, JPG_WRITE_IMAGE_MEMORY) == 0;
     if (ok)
         out->assign(buffer.begin(), buffer.begin() + r.jpgSizeBytes);
