@@ -238,7 +238,10 @@ int InsertPokedBlock(const void *data, size_t size, int *reason)
     PlaceForeignNote(&record);
     const char *text = (const char *)poke.text;
     OutsideTextPlan plan;
-    int refusal = PlanZettlyText(&record, text, poke.textBytes, binary, &plan);
+    // An unknown block that begins as rich text (an .rtf named on a second
+    // copy's command line) is read as such a text, as an import reads it.
+    bool mayBeRich = binary || poke.form == POKE_UNKNOWN;
+    int refusal = PlanZettlyText(&record, text, poke.textBytes, mayBeRich, &plan);
     if (binary && plan.richVerdict != RICH_TEXT_OK && plan.richVerdict != RICH_TEXT_NOT_RTF)
         refusal = plan.richVerdict;
     if (refusal != RICH_TEXT_OK) {

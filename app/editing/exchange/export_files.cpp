@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/note_window/note_window.h"
+#include "core/notes_table/notes_file_ids.h"
 #include "core/notes_table/rich_text_check.h"
 #include "core/notes_table/rich_text_stream.h"
 #include "folder_browser.h"
@@ -191,11 +192,11 @@ void TellZettlyNotWhole(HWND owner, int slot, const char *format)
     char text[ZETTLY_TITLE_BYTES + 512];
     std::snprintf(text, sizeof text, format,
                   IsUsedSlot(slot) && ZettlyTable[slot].title[0] ? ZettlyTable[slot].title
-                                                                 : TEXT_UNTITLED_ZETTLY);
+                                                                 : NOTE_UNTITLED);
     ZtMessageBox(owner, text, TEXT_FILE_WRITE_ERROR, MB_ICONHAND);
 }
 
-// A plain-text note is the default record as it stands, titled with the name.
+// A note from a file without a record is the default record as it stands, titled with the name.
 static ZettlyRecord PlainTextRecord(const char *title)
 {
     ZettlyRecord record = ZettlyTable[ZETTLY_DEFAULT_SLOT];
@@ -206,19 +207,6 @@ static ZettlyRecord PlainTextRecord(const char *title)
     return record;
 }
 
-// Moves the record's rectangles so that its window starts at (x, y), its sizes kept.
-static void MoveRecordTo(ZettlyRecord *record, int x, int y)
-{
-    int dx = x - record->windowRect.left, dy = y - record->windowRect.top;
-    for (ZettlyRect *r : {&record->windowRect, &record->unrolledRect, &record->restoreRect}) {
-        r->left += dx;
-        r->right += dx;
-        r->top += dy;
-        r->bottom += dy;
-    }
-}
-
-// asNewNote: the note lands where a new note would, not where the record was.
 static int ImportZettlyBytes(const std::vector<uint8_t> &bytes, const char *title, int intoGroup,
                              bool asNewNote = false)
 {
@@ -241,17 +229,13 @@ static int ImportZettlyBytes(const std::vector<uint8_t> &bytes, const char *titl
     if (read == EXPORT_READ_NO_HEADER) {
         record = PlainTextRecord(title);
         PlaceForeignNote(&record);
-        planned = PlanZettlyText(&record, text, textBytes, false, &plan);
+        // A file without a record that begins as rich text (an .rtf, our own
+        // rich-text export) is read as the control reads such a text: as a
+        // document, through the door, never shown as its source.
+        planned = PlanZettlyText(&record, text, textBytes, true, &plan);
     } else {
         int32_t storedLength = record.textLength;
         record.textLength = 0;
-        if (asNewNote) {
-            // "Create New" on a note's own export would otherwise cover it
-            // exactly, and look as if nothing happened.
-            ZettlyRecord fresh;
-            CloneRecordInto(&ZettlyTable[ZETTLY_DEFAULT_SLOT], &fresh);
-            MoveRecordTo(&record, fresh.windowRect.left, fresh.windowRect.top);
-        }
         PlaceForeignNote(&record);
         ZettlyRecord wrapped = record;
         planned = PlanZettlyText(&record, text, textBytes, true, &plan);
@@ -300,7 +284,7 @@ int InsertFileIntoZettly(const char *path, int mode, int slot)
         return -1;
     }
     if (mode == INSERT_CREATE_NEW) {
-        int created = ImportZettlyBytes(bytes, path, ZettlyTable[slot].isGroup, true);
+        int created = ImportZettlyBytes(bytes, path, ZettlyTable[slot].isGroup);
         if (created >= 0 && ZettlyTable[slot].isGroup)
             ShowWindow(ZettlyTable[created].window, ZettlyTable[created].showCommand);
         if (created >= 0 && ZettlyTable[created].editWindow)

@@ -123,7 +123,12 @@ TEST_F(DdeServer, TextAndUnknownPokes)
     slot = LastNote();
     EXPECT_STREQ(ZettlyTable[slot].title, "Unknown zettly format");
     EXPECT_EQ(NoteText(slot), "plain");
-    EXPECT_EQ(CountNotes(), 3);
+    // An .rtf named on a second copy's command line arrives as its document.
+    Transact(XTYP_POKE, "{\\rtf1\\ansi rich {\\b words}\\par}");
+    slot = LastNote();
+    EXPECT_STREQ(ZettlyTable[slot].title, "Unknown zettly format");
+    EXPECT_EQ(NoteText(slot).substr(0, 10), "rich words");
+    EXPECT_EQ(CountNotes(), 4);
 }
 
 TEST_F(DdeServer, PokesThatCannotBecomeNotesAreNotProcessed)
