@@ -499,7 +499,12 @@ int main(int argc, char **argv)
     }
 
     JpgReadCpuInfo();
-    printf("quality %d, median of %d rounds of processor time; this processor's own type is %d\n", Quality, rounds,
+#if defined(_WIN32)
+    const char *clock = "the performance counter's time";
+#else
+    const char *clock = "processor time";
+#endif
+    printf("quality %d, median of %d rounds of %s; this processor's own type is %d\n", Quality, rounds, clock,
            JpgCpuTypeFor(JpgGetCpuInfo(), -1));
     PrintHeader();
     std::vector<Row> rows;
