@@ -146,7 +146,7 @@ def variables(text):
 
 # The count may only fall: lower LIMIT as state moves to its windows, toward GOAL.
 # Functions' statics count since they were found: ten of them.
-LIMIT = 71
+LIMIT = 69
 GOAL = 60
 
 # "file:variable": why it is one per program.
@@ -160,8 +160,6 @@ KEPT = {
     "app/core/notes_table/notes_phase_times.cpp:NotesPhases": "seam: the timer of the load or save the benchmark measures",
     "app/core/notes_table/data_folder.cpp:Folder": "seam: the program's data folder, set once",
     "libs/wallvane/jpeg/cpu_dispatch.cpp:ForcedCpuType": "seam: the processor type a test forces",
-    "libs/wallvane/jpeg/cpu_dispatch.cpp:FilledHook": "seam: a test's look at each routine table as it is filled",
-    "libs/wallvane/jpeg/smooth_upsample.cpp:RowKernelInUse": "seam: a test sends smoothed MCUs through the planes to hold the kernel to them",
     "platform/win32support/clock_seam.cpp:Clock": "seam: the clock, its moment and the pauses a test steps",
     "platform/win32support/module_instance.cpp:Instance": "seam: the module instance",
     "platform/win32support/sound_seam.cpp:CurrentPlaySoundHook": "seam: sound",
