@@ -448,9 +448,24 @@ TEST_F(SysmonWindows, ProcessListShowsEachProcessItsOwnLoad)
     ChildProgram idle(WindowsPath(PROCESS_SLEEPER), "");
     ASSERT_TRUE(busy.Started() && idle.Started());
     std::vector<ProcessInfo> before(512), after(512);
-    int counted = ReadSystemProcessSnapshot(before.data(), 512);
+    // The first look waits out the idle one's own start, which costs it
+    // processor time too: its time has to stand still for half a second.
+    int counted = 0;
+    uint64_t idleTime = ~0ull;
+    DWORD stillSince = GetTickCount();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            counted = ReadSystemProcessSnapshot(before.data(), 512);
+            const ProcessInfo *rest = RecordOf(before, counted, idle.ProcessId());
+            if (!rest || rest->previousRawTime != idleTime) {
+                idleTime = rest ? rest->previousRawTime : ~0ull;
+                stillSince = GetTickCount();
+            }
+            return rest && GetTickCount() - stillSince >= 500;
+        },
+        ScaledWait(20000)))
+        << "the idle process never came to rest";
     ASSERT_NE(RecordOf(before, counted, busy.ProcessId()), nullptr);
-    ASSERT_NE(RecordOf(before, counted, idle.ProcessId()), nullptr);
     // Until the busy one has used a quarter of a second since the first look.
     const ProcessInfo *loaded = nullptr, *resting = nullptr;
     int n = 0;
