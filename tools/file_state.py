@@ -146,7 +146,7 @@ def variables(text):
 
 # The count may only fall: lower LIMIT as state moves to its windows, toward GOAL.
 # Functions' statics count since they were found: ten of them.
-LIMIT = 69
+LIMIT = 63
 GOAL = 60
 
 # "file:variable": why it is one per program.
@@ -217,16 +217,10 @@ KEPT = {
     "installer/zettlyinstaller.cpp:Conversation": "handle: the installer's DDE conversation",
 
     # Statics inside functions: made at the first call, kept for the run.
-    "app/editing/calculator.cpp:registered": "once: the evaluator's release at exit is asked for once",
     "app/editing/console_mode.cpp:lock": "lock: the consoles of every note, and their hand-over between threads",
-    "app/editing/console_mode.cpp:ready": "once: the consoles' lock is made at its first use",
     "app/editing/console_mode.cpp:counter": "count: each console pipe's name is new in the process",
-    "app/editing/find_replace.cpp:message": "id: the find dialog's registered message, asked for once",
-    "app/editing/exchange/disk_file.cpp:unixName": "routine: Wine's path translation, looked up once",
     "app/core/main_window/startup.cpp:noted": "once: a failing message loop is traced once a run",
-    "app/core/notes_table/rich_text_stream.cpp:message": "id: the registered message that hands a note its text, asked for once",
     "app/core/note_window/roll_animation.cpp:message": "id: the registered message that ends a roll, asked for once",
-    "platform/win32support/fault_guard.cpp:handler": "handle: the process's one fault handler",
 }
 
 

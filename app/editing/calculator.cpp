@@ -539,12 +539,13 @@ static CalcEvaluator *SharedEvaluator;
 
 void CalcInit(void)
 {
-    static bool registered;
+    // The release at exit is asked for once, however often the evaluator is
+    // freed and made again.
+    static const bool releasedAtExit = atexit(CalcFree) == 0;
+    (void)releasedAtExit;
     if (SharedEvaluator)
         return;
     SharedEvaluator = new (std::nothrow) CalcEvaluator;
-    if (!registered && atexit(CalcFree) == 0)
-        registered = true;
 }
 
 void CalcFree(void)

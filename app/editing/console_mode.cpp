@@ -27,7 +27,7 @@ static ConsoleLink Links[ZETTLY_SLOTS];
 static CRITICAL_SECTION *ConsoleLock(void)
 {
     static CRITICAL_SECTION lock;
-    static bool ready = (InitializeCriticalSection(&lock), true);
+    static const bool ready = (InitializeCriticalSection(&lock), true);
     (void)ready;
     return &lock;
 }

@@ -104,7 +104,7 @@ long RichEditReplaceNext(HWND edit, const FINDREPLACEA *request, long *boundInOu
 
 UINT FindReplaceMessage(void)
 {
-    static UINT message = RegisterWindowMessageA(FINDMSGSTRINGA);
+    static const UINT message = RegisterWindowMessageA(FINDMSGSTRINGA);
     return message;
 }
 

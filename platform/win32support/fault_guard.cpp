@@ -53,7 +53,7 @@ LONG CALLBACK FaultHandler(EXCEPTION_POINTERS *info)
 
 void InstallFaultHandler(void)
 {
-    static PVOID handler = AddVectoredExceptionHandler(1, FaultHandler);
+    static const PVOID handler = AddVectoredExceptionHandler(1, FaultHandler);
     (void)handler;
 }
 

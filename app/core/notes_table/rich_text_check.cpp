@@ -33,76 +33,15 @@ enum GroupKind : unsigned char {
     GROUP_TABLE,  // a font, colour or style table and its entries
 };
 
-// Destinations whose text the control does not show. Anything else counts as
-// shown, which errs on the side of a larger layout.
+// Destinations whose text the control does not show: it is held to the
+// bounds of hidden text.
 const char *const HiddenWords[] = {"info",    "header",  "headerl", "headerr",  "headerf", "footer",
                                    "footerl", "footerr", "footerf", "footnote", "pntext",  nullptr};
 const char *const DataWords[] = {"pict",      "objdata", "themedata", "colorschememapping",
                                  "datastore", nullptr};
-// Words that put one character into the shown text.
+// Words that put one character into the text.
 const char *const CharacterWords[] = {"bullet",  "emdash", "endash", "emspace",   "enspace",
                                       "lquote",  "rquote", "ldblquote", "rdblquote", nullptr};
-// Words that end a paragraph or a line: the control makes each a paragraph
-// of its own, or something that costs it as much.
-const char *const ParagraphWords[] = {"par",  "line", "page",    "sect",    "cell",
-                                      "row",  "nestcell", "nestrow", nullptr};
-
-// The cost of one paragraph being read: what the control's layout of it
-// depends on besides its length.
-struct ParagraphMeter {
-    uint64_t length;
-    uint64_t digits;
-    uint64_t tabs;
-    uint64_t joins; // a digit next to a letter or a mark
-    int lastKind;   // of the last character but a blank: CHARACTER_BLANK when none
-};
-
-enum CharacterKind { CHARACTER_BLANK, CHARACTER_LETTER, CHARACTER_DIGIT, CHARACTER_MARK };
-
-CharacterKind KindOf(unsigned char c)
-{
-    if (IsDigit((char)c))
-        return CHARACTER_DIGIT;
-    if (IsLetter((char)c) || c >= 0x80)
-        return CHARACTER_LETTER;
-    return c <= ' ' ? CHARACTER_BLANK : CHARACTER_MARK;
-}
-
-void MeterCharacter(TextLayout *layout, ParagraphMeter *p, unsigned char c)
-{
-    ++layout->characters;
-    ++p->length;
-    if (c == '\t') {
-        ++layout->tabs;
-        ++p->tabs;
-    }
-    // The control splits its runs where digits meet letters or marks ("a9",
-    // "1.", "10:30"), and each such join costs it dearly in a long line;
-    // letters next to marks ("dog.") cost nothing more.
-    CharacterKind kind = KindOf(c);
-    if (kind != CHARACTER_BLANK && p->lastKind != CHARACTER_BLANK && kind != p->lastKind &&
-        (kind == CHARACTER_DIGIT || p->lastKind == CHARACTER_DIGIT)) {
-        ++p->joins;
-        ++layout->digitJoins;
-    }
-    if (kind == CHARACTER_DIGIT)
-        ++p->digits;
-    // Blanks take the kind of what stands before them: "a9 " repeated costs
-    // as "a9" does.
-    if (kind != CHARACTER_BLANK)
-        p->lastKind = kind;
-}
-
-void MeterParagraphEnd(TextLayout *layout, ParagraphMeter *p)
-{
-    layout->wrapCost += p->length * p->length;
-    layout->digitCost += p->digits * p->length;
-    layout->tabCost += p->tabs * p->length;
-    layout->joinCost += p->joins * p->joins;
-    ++layout->paragraphs;
-    std::memset(p, 0, sizeof *p);
-}
-
 struct ControlWord {
     const char *word; // its letters; none for a control symbol
     size_t letters;
@@ -214,9 +153,6 @@ struct Scan {
     size_t nameLimit; // the longest name an entry of this table may have
     size_t name;      // characters of the current entry's name so far
     size_t hidden;    // characters of the current hidden group's text so far
-
-    TextLayout layout;
-    ParagraphMeter paragraph; // the shown paragraph so far
 };
 
 GroupKind Kind(const Scan *s)
@@ -224,38 +160,21 @@ GroupKind Kind(const Scan *s)
     return s->kinds[s->depth];
 }
 
-// One character of text, c, in the current group.
-int TakeText(Scan *s, unsigned char c)
+// One character of text in the current group.
+int TakeText(Scan *s)
 {
     switch (Kind(s)) {
-    case GROUP_SHOWN:
-        MeterCharacter(&s->layout, &s->paragraph, c);
-        return RICH_TEXT_OK;
     case GROUP_HIDDEN:
         ++s->hidden;
         return s->hidden > RICH_TEXT_MAX_HIDDEN_TEXT ? RICH_TEXT_LONG_NAME : RICH_TEXT_OK;
     case GROUP_TABLE:
         ++s->name;
         return s->name > s->nameLimit ? RICH_TEXT_LONG_NAME : RICH_TEXT_OK;
+    case GROUP_SHOWN:
     case GROUP_DATA:
         break;
     }
     return RICH_TEXT_OK;
-}
-
-unsigned HexValue(char c)
-{
-    return IsDigit(c) ? (unsigned)(c - '0') : (unsigned)((c | 0x20) - 'a' + 10);
-}
-
-// The character \uN puts into the text, as far as its cost goes.
-unsigned char UnicodeCharacter(const ControlWord &w)
-{
-    unsigned value = (unsigned)w.digits;
-    if (w.negative)
-        value = 0u - value;
-    value &= 0xFFFFu;
-    return value < 0x80 ? (unsigned char)value : (unsigned char)0x80;
 }
 
 int OpenGroup(Scan *s, bool atTable)
@@ -294,15 +213,6 @@ int CloseGroup(Scan *s, bool atTable, bool inEntry)
     return RICH_TEXT_OK;
 }
 
-// The largest size a font of the text may take: a style sheet's sizes are
-// taken too, as a style may bring them into the shown text.
-void TakeFontSize(Scan *s, const ControlWord &w)
-{
-    if (Kind(s) != GROUP_DATA && IsWord(w.word, w.letters, "fs") && w.hasNumber && !w.negative &&
-        w.digits > s->layout.largestFontSize)
-        s->layout.largestFontSize = w.digits > 0xFFFFFFFFu ? 0xFFFFFFFFu : (uint32_t)w.digits;
-}
-
 int TakeControlWord(Scan *s, bool atTable, bool inEntry)
 {
     ControlWord w;
@@ -339,12 +249,10 @@ int TakeControlWord(Scan *s, bool atTable, bool inEntry)
         }
         if (inEntry)
             s->lastInEntry = '\\'; // an escaped character of the name
-        // Escaped characters, \~ and the like are characters of the text;
-        // \*, line ends after a backslash and the rest are not, but counting
-        // them errs on the side of more text. \'hh is the character it names.
-        if (w.word < s->c.text + s->c.size && w.word[0] == '\'')
-            return TakeText(s, (unsigned char)(HexValue(w.word[1]) * 16 + HexValue(w.word[2])));
-        return TakeText(s, '~');
+        // Escaped characters, \'hh, \~ and the like are characters of the
+        // text; line ends after a backslash and the rest are not, but counting
+        // them errs on the side of more text.
+        return TakeText(s);
     }
     if (fresh && IsOneOf(w.word, w.letters, DataWords))
         s->kinds[s->depth] = GROUP_DATA;
@@ -358,29 +266,18 @@ int TakeControlWord(Scan *s, bool atTable, bool inEntry)
             return RICH_TEXT_BAD_BINARY;
         return RICH_TEXT_OK;
     }
-    if (IsOneOf(w.word, w.letters, ParagraphWords)) {
-        if (Kind(s) == GROUP_SHOWN)
-            MeterParagraphEnd(&s->layout, &s->paragraph);
-        return RICH_TEXT_OK;
-    }
-    TakeFontSize(s, w);
-    if (IsWord(w.word, w.letters, "u"))
-        return TakeText(s, UnicodeCharacter(w));
-    if (IsWord(w.word, w.letters, "tab"))
-        return TakeText(s, '\t');
-    if (IsOneOf(w.word, w.letters, CharacterWords))
-        return TakeText(s, '-');
+    if (IsWord(w.word, w.letters, "u") || IsWord(w.word, w.letters, "tab") ||
+        IsOneOf(w.word, w.letters, CharacterWords))
+        return TakeText(s);
     return RICH_TEXT_OK;
 }
 
 } // namespace
 
-int CheckRichText(const char *text, size_t bytes, TextLayout *layout)
+int CheckRichText(const char *text, size_t bytes)
 {
     // The control's WM_SETTEXT and EM_REPLACESEL read both as RTF.
     static const char Signature[] = "{\\rtf", UnicodeSignature[] = "{\\urtf";
-    if (layout)
-        std::memset(layout, 0, sizeof *layout);
     if (!text || (!StartsWith(text, bytes, Signature) && !StartsWith(text, bytes, UnicodeSignature)))
         return RICH_TEXT_NOT_RTF;
     if (bytes > RICH_TEXT_MAX_BYTES)
@@ -410,35 +307,11 @@ int CheckRichText(const char *text, size_t bytes, TextLayout *layout)
             if (ch == ';' && Kind(&s) == GROUP_TABLE)
                 s.name = 0; // a name ends at its semicolon
             else if (!(blank && atTable))
-                verdict = TakeText(&s, (unsigned char)ch);
+                verdict = TakeText(&s);
             s.fresh = false;
         }
         if (verdict != RICH_TEXT_OK)
             return verdict;
     }
-    if (!s.closed)
-        return RICH_TEXT_UNBALANCED;
-    MeterParagraphEnd(&s.layout, &s.paragraph);
-    if (layout)
-        *layout = s.layout;
-    return RICH_TEXT_OK;
-}
-
-void MeasurePlainText(const char *text, size_t bytes, TextLayout *layout)
-{
-    std::memset(layout, 0, sizeof *layout);
-    ParagraphMeter paragraph;
-    std::memset(&paragraph, 0, sizeof paragraph);
-    for (size_t i = 0; text && i < bytes; ++i) {
-        char ch = text[i];
-        // The control breaks the line at a vertical tab as at a paragraph end.
-        if (ch == '\r' || ch == '\n' || ch == '\v') {
-            if (ch == '\r' && i + 1 < bytes && text[i + 1] == '\n')
-                ++i;
-            MeterParagraphEnd(layout, &paragraph);
-            continue;
-        }
-        MeterCharacter(layout, &paragraph, (unsigned char)ch);
-    }
-    MeterParagraphEnd(layout, &paragraph);
+    return s.closed ? RICH_TEXT_OK : RICH_TEXT_UNBALANCED;
 }

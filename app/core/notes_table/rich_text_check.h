@@ -3,11 +3,9 @@
 // fall over on shapes no real note has (groups nested a few dozen deep,
 // control words thousands of characters long, font names of a thousand
 // characters): such text is shown as plain text instead, so nothing is lost
-// and nothing crashes. It also measures what the control will have to lay
-// out, which costs far more than reading. No windows.h here.
+// and nothing crashes. No windows.h here.
 #pragma once
 #include <cstddef>
-#include <cstdint>
 
 enum RichTextVerdict {
     RICH_TEXT_OK = 0,
@@ -44,34 +42,5 @@ enum {
     RICH_TEXT_MAX_HIDDEN_TEXT = 2048,
 };
 
-// What the control has to lay out: the characters of the shown text, its
-// paragraphs, and the sum over paragraphs of the square of their length.
-// Wine's control wraps a paragraph in time and memory that grow with the
-// square of its length (a 4,000-character paragraph costs it a hundred times
-// a 400-character one), whether or not it has blanks to break at; without
-// word wrap it takes text in time that grows with its length only. Every
-// kind of paragraph and line end (\par, \line, \page, \sect, a table's
-// \cell and \row, CR and LF) counts as a paragraph: each costs about as much.
-// Digits and tabs are dear at any width: the control spends time on each in
-// proportion to the length of its paragraph (a tab five times a digit); and
-// a paragraph's changes between a digit and a letter cost it time that grows
-// with the square of their number, and memory for each.
-struct TextLayout {
-    uint32_t characters;
-    uint32_t paragraphs;
-    uint64_t wrapCost;
-    uint32_t largestFontSize; // in half points, as \fs gives it; 0 without one
-    uint32_t tabs;
-    uint32_t digitJoins; // places where a digit meets a letter
-    uint64_t digitCost;  // over paragraphs: their digits times their length
-    uint64_t tabCost;    // over paragraphs: their tabs times their length
-    uint64_t joinCost;   // over paragraphs: the square of their joins
-};
-
-// RICH_TEXT_OK, or the first reason the text must not be read as RTF. When
-// layout is given and the text is RTF, it receives the shown text's layout.
-int CheckRichText(const char *text, size_t bytes, TextLayout *layout = nullptr);
-
-// The layout of text the control takes as plain characters: a paragraph ends
-// at CR LF, at a lone CR and at a lone LF.
-void MeasurePlainText(const char *text, size_t bytes, TextLayout *layout);
+// RICH_TEXT_OK, or the first reason the text must not be read as RTF.
+int CheckRichText(const char *text, size_t bytes);

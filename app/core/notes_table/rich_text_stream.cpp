@@ -23,7 +23,7 @@ static void HandlePendingMessages(void)
 
 UINT TakeNoteTextMessage(void)
 {
-    static UINT message = RegisterWindowMessageA("ZettlyTakeNoteText");
+    static const UINT message = RegisterWindowMessageA("ZettlyTakeNoteText");
     return message;
 }
 

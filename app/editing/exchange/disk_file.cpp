@@ -12,7 +12,7 @@ typedef char *(CDECL *UnixFileNameFunction)(const WCHAR *dosName);
 
 bool InHostSpecialFolder(const char *path)
 {
-    static UnixFileNameFunction unixName = (UnixFileNameFunction)(void *)GetProcAddress(
+    static const UnixFileNameFunction unixName = (UnixFileNameFunction)(void *)GetProcAddress(
         GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
     if (!unixName)
         return false;

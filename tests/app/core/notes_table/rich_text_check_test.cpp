@@ -147,30 +147,6 @@ TEST(RichTextCheck, BinaryDataOnlyInPicturesWhereTheControlSkipsIt)
     EXPECT_EQ(Check("{\\rtf1{\\object{\\*\\objdata\\bin3 abc}}x}"), RICH_TEXT_OK);
 }
 
-TEST(RichTextCheck, MeasuresTheShownTextAsTheControlLaysItOut)
-{
-    // Shown: "ab", then "c", e acute, "d" and a tab, then an empty paragraph.
-    std::string rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\generator Wine;}{\\info{\\title T}}"
-                      "\\fs40 ab\\par\r\nc\\'e9d\\tab\\par{\\pict 0a0b}{\\b\\fs30 }}";
-    TextLayout layout;
-    ASSERT_EQ(CheckRichText(rtf.data(), rtf.size(), &layout), RICH_TEXT_OK);
-    EXPECT_EQ(layout.characters, 6u);
-    EXPECT_EQ(layout.paragraphs, 3u);
-    EXPECT_EQ(layout.wrapCost, 2u * 2 + 4 * 4);
-    EXPECT_EQ(layout.largestFontSize, 40u);
-
-    std::string plain = "ab\r\ncde\rf\n\n";
-    MeasurePlainText(plain.data(), plain.size(), &layout);
-    EXPECT_EQ(layout.characters, 6u);
-    EXPECT_EQ(layout.paragraphs, 5u) << "CR LF, CR and LF each end one";
-    EXPECT_EQ(layout.wrapCost, 2u * 2 + 3 * 3 + 1);
-    EXPECT_EQ(layout.largestFontSize, 0u);
-
-    std::string run = "{\\rtf1 " + std::string(100000, 'a') + "}";
-    ASSERT_EQ(CheckRichText(run.data(), run.size(), &layout), RICH_TEXT_OK);
-    EXPECT_EQ(layout.wrapCost, 100000ull * 100000);
-}
-
 TEST(RichTextCheck, PlainAndOversizedTextIsNotReadAsRichText)
 {
     EXPECT_EQ(Check("just words"), RICH_TEXT_NOT_RTF);
