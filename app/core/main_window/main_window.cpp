@@ -16,6 +16,7 @@
 #include "core/notes_table/registry_settings.h"
 #include "tray_icon.h"
 #include "tray_menu.h"
+#include "sent_message_wait.h"
 #include "ui_seams.h"
 #include "core/notes_table/zettly_settings.h"
 #include "core/notes_table/zettly_slots.h"
@@ -58,6 +59,20 @@ static void StartAutoSaveTimer(HWND window, MainWindowState *s, int period)
     s->autoSavePeriodInForce = period;
     if (period > 0)
         SetTimer(window, TIMER_AUTOSAVE, (UINT)period, nullptr);
+}
+
+// Before the program's own save at quit or at the end of the session: no
+// auto-save starts any more, and the one still running ends first. Left
+// running, it would take notes that are being destroyed, or be cut by the
+// end of the process.
+static void SettleAutoSave(HWND window, MainWindowState *s)
+{
+    KillTimer(window, TIMER_AUTOSAVE);
+    if (!s->autoSave)
+        return;
+    WaitServingSentMessages(s->autoSave, SAVE_MUTEX_WAIT_MS);
+    CloseHandle(s->autoSave);
+    s->autoSave = nullptr;
 }
 
 static int OnMainCreate(HWND window, MainWindowState *s)
@@ -127,6 +142,7 @@ static BOOL SaveNotesBeforeQuit(HWND window)
 // FALSE: the user chose to stay, and the window is not to be destroyed.
 static BOOL OnMainClose(HWND window, MainWindowState *s)
 {
+    SettleAutoSave(window, s);
     if (!s->settingsWritten) {
         SaveSettingsWithCompanions();
         s->settingsWritten = TRUE;
@@ -135,6 +151,7 @@ static BOOL OnMainClose(HWND window, MainWindowState *s)
         if (!SaveNotesBeforeQuit(window)) {
             // Written again, as they stand then, by the quit that comes later.
             s->settingsWritten = FALSE;
+            StartAutoSaveTimer(window, s, s->autoSavePeriodInForce);
             return FALSE;
         }
         s->notesSettled = TRUE;
@@ -145,10 +162,11 @@ static BOOL OnMainClose(HWND window, MainWindowState *s)
 
 // Nobody can answer a question now: the save is tried here and once more at
 // WM_ENDSESSION when it fails.
-static void OnMainQueryEndSession(MainWindowState *s)
+static void OnMainQueryEndSession(HWND window, MainWindowState *s)
 {
     if (s->notesSettled || s->destroying)
         return;
+    SettleAutoSave(window, s);
     s->sessionSaveTried = TRUE;
     s->sessionSaved = SaveZettlies(nullptr) == 0;
 }
@@ -161,6 +179,8 @@ static void OnMainEndSession(HWND window, MainWindowState *s, BOOL ending)
 {
     if (!ending) {
         s->sessionSaveTried = s->sessionSaved = FALSE;
+        if (!s->notesSettled && !s->destroying)
+            StartAutoSaveTimer(window, s, s->autoSavePeriodInForce);
         return;
     }
     if (!s->settingsWritten) {
@@ -172,6 +192,7 @@ static void OnMainEndSession(HWND window, MainWindowState *s, BOOL ending)
     }
     if (s->notesSettled || s->destroying)
         return;
+    SettleAutoSave(window, s);
     s->notesSettled = TRUE;
     bool saved = SaveZettlies(nullptr) == 0;
     if (!saved && !s->sessionSaveTried)
@@ -187,7 +208,7 @@ static void OnMainDestroy(HWND window, MainWindowState *s)
         return;
     }
     s->destroying = TRUE;
-    KillTimer(window, TIMER_AUTOSAVE);
+    SettleAutoSave(window, s);
     KillTimer(window, TIMER_ALARMS);
     if (!s->notesSettled) {
         if (SaveZettlies(nullptr) == 0) {
@@ -216,8 +237,15 @@ static void OnAutoSave(HWND window, MainWindowState *s)
 {
     if (s->destroying)
         return;
+    // One at a time: the save still running takes the notes as they stand.
+    if (s->autoSave) {
+        if (WaitForSingleObject(s->autoSave, 0) == WAIT_TIMEOUT)
+            return;
+        CloseHandle(s->autoSave);
+        s->autoSave = nullptr;
+    }
     SaveSettingsWithCompanions();
-    StartSaveThread(window);
+    s->autoSave = StartSaveThread(window);
 }
 
 static void OnMainTimer(HWND window, MainWindowState *s, UINT_PTR id)
@@ -309,7 +337,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             return 0;
         break; // DefWindowProc destroys the window
     case WM_QUERYENDSESSION:
-        OnMainQueryEndSession(s);
+        OnMainQueryEndSession(window, s);
         return TRUE;
     case WM_ENDSESSION:
         OnMainEndSession(window, s, (BOOL)wParam);

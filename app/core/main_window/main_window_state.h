@@ -7,6 +7,7 @@
 
 struct MainWindowState {
     int autoSavePeriodInForce;
+    HANDLE autoSave;            // the auto-save thread last started, until it is seen ended
     BOOL destroying;
     BOOL settingsWritten;       // by WM_CLOSE or the end of the session, once
     BOOL keyboardHookInstalled;
