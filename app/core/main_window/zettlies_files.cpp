@@ -11,6 +11,7 @@
 #include "core/note_window/window_creation.h"
 #include "core/notes_table/notes_file_ids.h"
 #include "core/notes_table/notes_phase_times.h"
+#include "core/notes_table/registry_settings.h"
 #include "core/notes_table/rich_text_stream.h"
 #include "core/notes_table/zettly_slots.h"
 #include "save_progress.h"
@@ -132,6 +133,10 @@ const char *LastSaveFailure(char *out, size_t outSize)
 
 int RecordUnsavedSession(void)
 {
+    // The registry first: a data folder that refuses every write takes no
+    // note beside the notes files either.
+    if (MarkUnsavedSession(Files.lastSaveError) == 0)
+        return 0;
     return RecordUnsavedSession(&Files, Files.lastSaveError);
 }
 
@@ -241,8 +246,23 @@ static void OnLinkGroups(void *context)
         ZtMessageBox(nullptr, RE_ALIGN_TEXT, RE_ALIGN_CAPTION, MB_ICONASTERISK);
 }
 
+// A session that ended unsaved, as the registry holds it: said once.
+static void TellUnsavedSessionMark(void)
+{
+    bool known = false;
+    DWORD error = 0;
+    if (!TakeUnsavedSessionMark(&known, &error))
+        return;
+    char cause[160] = "the reason was not recorded", text[512];
+    if (known)
+        DescribeSaveFailure(error, cause, sizeof cause);
+    std::snprintf(text, sizeof text, UNSAVED_SESSION, cause);
+    ZtMessageBox(nullptr, text, UNSAVED_SESSION_CAPTION, MB_ICONEXCLAMATION);
+}
+
 int LoadZettlies(void)
 {
+    TellUnsavedSessionMark();
     if (PrepareNotesFiles(&Files) != 0)
         return 0;
     LoadPlaced placed = {-1};
