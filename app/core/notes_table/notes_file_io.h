@@ -1,6 +1,6 @@
 // The file operations of the notes files' saves and loads: whole files read,
 // written and copied with every failure kept, the damaged copies set aside and
-// the marker of a completed save. Used by notes_file.cpp only.
+// the marker of a completed save. Used by the notes files' code only.
 #pragma once
 #include <windows.h>
 
@@ -27,6 +27,7 @@ DWORD NotesFileWriteFault(void);
 
 bool FileExists(const char *path);
 bool CanOpenForReading(const char *path);
+bool IsFolder(const char *path);
 bool IsMissing(DWORD error);
 // 0 read; -1 missing; -2 present but unreadable.
 int ReadWholeNotesFile(const char *path, ByteBuffer *out);
