@@ -95,8 +95,10 @@ void CALLBACK MakeNotesAndQuit(HWND, UINT, UINT_PTR timer, DWORD)
     PumpUntil([&] { return ZettlyTable[rolled].rolledUp != 0; }, 20000);
     m->done = ZettlyTable[member].isMember && ZettlyTable[listed].checkListWindow &&
               ZettlyTable[rolled].rolledUp;
+    // An auto-save starts, and its next tick comes while the quit saves.
     PostMessageA(MainWindow, WM_TIMER, TIMER_AUTOSAVE, 0);
     PostMessageA(MainWindow, WM_CLOSE, 0, 0);
+    PostMessageA(MainWindow, WM_TIMER, TIMER_AUTOSAVE, 0);
 }
 
 ULONGLONG FileTimeNow(void)

@@ -56,6 +56,7 @@ static void StartWorker(LPTHREAD_START_ROUTINE routine, LPVOID parameter)
 
 static void StartAutoSaveTimer(HWND window, MainWindowState *s, int period)
 {
+    s->autoSaveStopped = FALSE;
     s->autoSavePeriodInForce = period;
     if (period > 0)
         SetTimer(window, TIMER_AUTOSAVE, (UINT)period, nullptr);
@@ -68,6 +69,8 @@ static void StartAutoSaveTimer(HWND window, MainWindowState *s, int period)
 static void SettleAutoSave(HWND window, MainWindowState *s)
 {
     KillTimer(window, TIMER_AUTOSAVE);
+    // A tick already in the queue is handled while the program saves.
+    s->autoSaveStopped = TRUE;
     if (!s->autoSave)
         return;
     WaitServingSentMessages(s->autoSave, SAVE_MUTEX_WAIT_MS);
@@ -235,7 +238,7 @@ static void OnMainDestroy(HWND window, MainWindowState *s)
 
 static void OnAutoSave(HWND window, MainWindowState *s)
 {
-    if (s->destroying)
+    if (s->destroying || s->autoSaveStopped)
         return;
     // One at a time: the save still running takes the notes as they stand.
     if (s->autoSave) {

@@ -8,6 +8,7 @@
 struct MainWindowState {
     int autoSavePeriodInForce;
     HANDLE autoSave;            // the auto-save thread last started, until it is seen ended
+    BOOL autoSaveStopped;       // for the program's own save at quit or session end
     BOOL destroying;
     BOOL settingsWritten;       // by WM_CLOSE or the end of the session, once
     BOOL keyboardHookInstalled;
