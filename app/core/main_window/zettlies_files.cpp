@@ -246,23 +246,8 @@ static void OnLinkGroups(void *context)
         ZtMessageBox(nullptr, RE_ALIGN_TEXT, RE_ALIGN_CAPTION, MB_ICONASTERISK);
 }
 
-// A session that ended unsaved, as the registry holds it: said once.
-static void TellUnsavedSessionMark(void)
-{
-    bool known = false;
-    DWORD error = 0;
-    if (!TakeUnsavedSessionMark(&known, &error))
-        return;
-    char cause[160] = "the reason was not recorded", text[512];
-    if (known)
-        DescribeSaveFailure(error, cause, sizeof cause);
-    std::snprintf(text, sizeof text, UNSAVED_SESSION, cause);
-    ZtMessageBox(nullptr, text, UNSAVED_SESSION_CAPTION, MB_ICONEXCLAMATION);
-}
-
 int LoadZettlies(void)
 {
-    TellUnsavedSessionMark();
     if (PrepareNotesFiles(&Files) != 0)
         return 0;
     LoadPlaced placed = {-1};

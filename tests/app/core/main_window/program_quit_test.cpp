@@ -65,9 +65,15 @@ void PutPictureOnClipboard(void)
     }
 }
 
-std::string MarkerOf(const std::string &folder)
+// When the marker of a completed save was last written. Its attributes only:
+// a file held open, even to read it, keeps the save from renaming over it.
+ULONGLONG MarkerOf(const std::string &folder)
 {
-    return ReadFileBytes(folder + "\\zettly.ok");
+    WIN32_FILE_ATTRIBUTE_DATA about;
+    if (!GetFileAttributesExA((folder + "\\zettly.ok").c_str(), GetFileExInfoStandard, &about))
+        return 0;
+    return ((ULONGLONG)about.ftLastWriteTime.dwHighDateTime << 32) |
+           about.ftLastWriteTime.dwLowDateTime;
 }
 
 struct Running {
@@ -117,12 +123,12 @@ void RunCommand(Running *run, HWND edit)
 // gone, its console with it, soon after the save.
 void QuitAndCheck(const std::string &folder, Running *run)
 {
-    std::string marker = MarkerOf(folder);
+    ULONGLONG marker = MarkerOf(folder);
     PostMessageA(run->main, WM_TIMER, TIMER_AUTOSAVE, 0);
     PostMessageA(run->main, WM_CLOSE, 0, 0);
     DWORD savedAt = 0, goneAt = 0, start = GetTickCount();
     while (GetTickCount() - start < ScaledWait(60000)) {
-        std::string now = MarkerOf(folder);
+        ULONGLONG now = MarkerOf(folder);
         if (now != marker) {
             marker = now;
             savedAt = GetTickCount();
@@ -146,7 +152,7 @@ void QuitAndCheck(const std::string &folder, Running *run)
          {"member words", "rolled words", "picture words", "console words", "listed words"})
         EXPECT_NE(texts.find(words), std::string::npos) << words;
     EXPECT_NE(texts.find("\\pict"), std::string::npos) << "the picture";
-    EXPECT_NE(marker, "<missing>") << "the save completed";
+    EXPECT_NE(marker, 0u) << "the save completed";
 }
 
 HWND EditHolding(DWORD process, const char *words)
