@@ -41,14 +41,7 @@ int NewNote(const char *text)
 
 void PastePicture(HWND edit)
 {
-    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-    Rectangle(dc, 0, 0, 40, 30);
-    HENHMETAFILE picture = CloseEnhMetaFile(dc);
-    if (OpenClipboard(edit)) {
-        EmptyClipboard();
-        SetClipboardData(CF_ENHMETAFILE, picture);
-        CloseClipboard();
-    }
+    PutMetafileOnClipboard(edit);
     SendMessageA(edit, EM_SETSEL, (WPARAM)-1, -1);
     SendMessageA(edit, WM_PASTE, 0, 0);
 }

@@ -12,6 +12,7 @@
 #include "data_folder.h"
 #include "notes_file_commit.h"
 #include "notes_file_ids.h"
+#include "sent_message_wait.h"
 #include "notes_file_io.h"
 #include "notes_file_questions.h"
 #include "notes_phase_times.h"
@@ -305,19 +306,9 @@ static bool WaitForSaveMutex(HANDLE mutex, DWORD limitMs)
     if (now == WAIT_OBJECT_0 || now == WAIT_ABANDONED_0)
         return true;
     ReachNotesFileStep(SAVE_STEP_WAITING);
-    DWORD start = GetTickCount();
-    for (;;) {
-        DWORD elapsed = GetTickCount() - start;
-        DWORD left = elapsed >= limitMs ? 0 : limitMs - elapsed;
-        DWORD got = MsgWaitForMultipleObjects(1, &mutex, FALSE, left, QS_SENDMESSAGE);
-        // An abandoned mutex is ours: the save that died left only its own new files.
-        if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED_0)
-            return true;
-        if (got != WAIT_OBJECT_0 + 1)
-            return false;
-        MSG msg;
-        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
+    DWORD got = WaitServingSentMessages(mutex, limitMs);
+    // An abandoned mutex is ours: the save that died left only its own new files.
+    return got == WAIT_OBJECT_0 || got == WAIT_ABANDONED_0;
 }
 
 int SaveNotesFiles(NotesFiles *files, DWORD mutexWaitMs, const SaveShowing *showing)

@@ -33,14 +33,7 @@ protected:
     }
     static void PasteMetafile(HWND edit)
     {
-        HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(dc, nullptr);
-        Rectangle(dc, 0, 0, 40, 30);
-        HENHMETAFILE picture = CloseEnhMetaFile(dc);
-        ASSERT_TRUE(OpenClipboard(edit));
-        EmptyClipboard();
-        SetClipboardData(CF_ENHMETAFILE, picture);
-        CloseClipboard();
+        PutMetafileOnClipboard(edit);
         SendMessageA(edit, WM_PASTE, 0, 0);
     }
 };

@@ -53,18 +53,6 @@ HWND NewNote(HWND main, DWORD process, const char *text, HWND *edit)
     return note;
 }
 
-void PutPictureOnClipboard(void)
-{
-    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-    Rectangle(dc, 0, 0, 40, 30);
-    HENHMETAFILE picture = CloseEnhMetaFile(dc);
-    if (OpenClipboard(nullptr)) {
-        EmptyClipboard();
-        SetClipboardData(CF_ENHMETAFILE, picture);
-        CloseClipboard();
-    }
-}
-
 // When the marker of a completed save was last written. Its attributes only:
 // a file held open, even to read it, keeps the save from renaming over it.
 ULONGLONG MarkerOf(const std::string &folder)
@@ -209,7 +197,7 @@ TEST(ProgramQuit, EveryKindOfNoteIsSavedAndTheProcessEndsSoonAfterTheSave)
         NewNote(main, id, "picture words ", &edit);
         ASSERT_NE(edit, nullptr);
         Ask(edit, EM_SETSEL, 14, 14);
-        PutPictureOnClipboard();
+        PutMetafileOnClipboard(nullptr);
         Ask(edit, WM_PASTE, 0);
 
         HWND console = NewNote(main, id, "console words ", &edit);
