@@ -243,10 +243,13 @@ static int SaveAllNotes(NotesFileWork *w, const SaveShowing *showing)
     images.texts.reserve((size_t)used * 4096);
     AppendRecordFileHead(&images.records, ZettlySchemes.entries, ZettlySchemes.count,
                          &ZettlyTable[ZETTLY_DEFAULT_SLOT]);
-    if (NotesFileWriteFault())
+    if (NotesFileWriteFault()) {
         SetLastError(NotesFileWriteFault());
-    else
-        images.checkLists = std::fopen(f.saving[CHECK_LIST_FILE], "wb");
+    } else {
+        // Not inheritable ("N"): a console started meanwhile would hold it
+        // open, and no save could rename it into place while that runs.
+        images.checkLists = std::fopen(f.saving[CHECK_LIST_FILE], "wbN");
+    }
     int result = images.checkLists ? 0 : KeepFailure(w);
     if (images.checkLists)
         FileStep(w);
