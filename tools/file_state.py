@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Counts the file-scope mutable variables of each folder: variables at
-namespace scope (static or not, inside anonymous namespaces too) that are
-not const or constexpr. A rough reader of C++, good enough for this code.
+namespace scope (static or not, inside anonymous namespaces too) and static
+variables inside functions, that are not const or constexpr. A function's
+static outlives every call as surely as a file's variable does, only hidden.
+A rough reader of C++, good enough for this code.
 
 Each variable that stays is a true one-per-program handle, table or seam and
 has its reason in KEPT below; state of one window, dialog or operation lives
@@ -46,6 +48,9 @@ def is_variable(statement):
         # "int (*f)(int)" can be pointed elsewhere; "int (*const f)(int)" cannot,
         # whatever const stands in the return type or the parameters.
         return not pointer.group(1)
+    # "std::vector<const T *> v" is no const: the template's arguments are not the variable.
+    while re.search(r'<[^<>]*>', head):
+        head = re.sub(r'<[^<>]*>', " ", head)
     if re.search(r'\bconst(expr)?\b', head.split("[")[0].split("*")[-1] if "*" in head else head):
         return False
     # A function declaration: parentheses before any initializer.
@@ -63,6 +68,42 @@ def past_braces(text, i):
         if depth == 0:
             return j + 1
     return len(text)
+
+
+def statement_end(text, i):
+    """The index of the ";" that ends the statement starting at text[i], or
+    -1 when a function body or the end of a block comes first."""
+    depth, j = 0, i
+    while j < len(text):
+        c = text[j]
+        if c in "([":
+            depth += 1
+        elif c in ")]":
+            depth -= 1
+        elif c == "{":
+            if depth == 0 and "=" not in text[i:j] and "(" in text[i:j]:
+                return -1
+            j = past_braces(text, j)
+            continue
+        elif c == ";" and depth == 0:
+            return j
+        elif c == "}" and depth <= 0:
+            return -1
+        j += 1
+    return -1
+
+
+def local_statics(body):
+    """The static variables declared inside a function's body."""
+    found = []
+    for m in re.finditer(r'\bstatic\b', body):
+        before = body[:m.start()].rstrip()
+        if before and before[-1] not in ";{}":
+            continue
+        end = statement_end(body, m.start())
+        if end >= 0 and is_variable(body[m.start():end]):
+            found.append(" ".join(body[m.start():end].split()))
+    return found
 
 
 def variables(text):
@@ -87,6 +128,7 @@ def variables(text):
             if re.match(r'\s*(struct|class|enum|union)\b', statement):
                 statement += " {} "
             else:
+                found.extend(local_statics(text[i + 1:j - 1]))
                 statement = ""
             i = j
             continue
@@ -103,7 +145,8 @@ def variables(text):
 
 
 # The count may only fall: lower LIMIT as state moves to its windows, toward GOAL.
-LIMIT = 61
+# Functions' statics count since they were found: ten of them.
+LIMIT = 69
 GOAL = 60
 
 # "file:variable": why it is one per program.
@@ -117,8 +160,6 @@ KEPT = {
     "app/core/notes_table/notes_phase_times.cpp:NotesPhases": "seam: the timer of the load or save the benchmark measures",
     "app/core/notes_table/data_folder.cpp:Folder": "seam: the program's data folder, set once",
     "libs/wallvane/jpeg/cpu_dispatch.cpp:ForcedCpuType": "seam: the processor type a test forces",
-    "libs/wallvane/jpeg/cpu_dispatch.cpp:FilledHook": "seam: a test's look at each routine table as it is filled",
-    "libs/wallvane/jpeg/smooth_upsample.cpp:RowKernelInUse": "seam: a test sends smoothed MCUs through the planes to hold the kernel to them",
     "platform/win32support/clock_seam.cpp:Clock": "seam: the clock, its moment and the pauses a test steps",
     "platform/win32support/module_instance.cpp:Instance": "seam: the module instance",
     "platform/win32support/sound_seam.cpp:CurrentPlaySoundHook": "seam: sound",
@@ -174,6 +215,18 @@ KEPT = {
     "platform/keylatch/keylatch.cpp:Latch": "the library's hook: a keyboard hook carries no parameter",
     "platform/midas/midas_dll.cpp:Midas": "the library's player",
     "installer/zettlyinstaller.cpp:Conversation": "handle: the installer's DDE conversation",
+
+    # Statics inside functions: made at the first call, kept for the run.
+    "app/editing/calculator.cpp:registered": "once: the evaluator's release at exit is asked for once",
+    "app/editing/console_mode.cpp:lock": "lock: the consoles of every note, and their hand-over between threads",
+    "app/editing/console_mode.cpp:ready": "once: the consoles' lock is made at its first use",
+    "app/editing/console_mode.cpp:counter": "count: each console pipe's name is new in the process",
+    "app/editing/find_replace.cpp:message": "id: the find dialog's registered message, asked for once",
+    "app/editing/exchange/disk_file.cpp:unixName": "routine: Wine's path translation, looked up once",
+    "app/core/main_window/startup.cpp:noted": "once: a failing message loop is traced once a run",
+    "app/core/notes_table/rich_text_stream.cpp:message": "id: the registered message that hands a note its text, asked for once",
+    "app/core/note_window/roll_animation.cpp:message": "id: the registered message that ends a roll, asked for once",
+    "platform/win32support/fault_guard.cpp:handler": "handle: the process's one fault handler",
 }
 
 

@@ -52,7 +52,10 @@ static const ProcessInfo *FindByPid(const ProcessInfo *records, int count, uint3
 
 static uint32_t ProcessorPercent(uint64_t raw, const ProcessInfo *before, uint64_t now)
 {
-    if (!before || before->previousRawTime == 0 || raw < before->previousRawTime)
+    // A process that had used no time yet at the last look was still seen
+    // then: only a record never sampled has nothing to compare with.
+    if (!before || raw < before->previousRawTime ||
+        (before->previousRawTime == 0 && before->sampleTime == 0))
         return 0;
     uint64_t used = raw - before->previousRawTime;
     if (before->sampleTime && now > before->sampleTime) {

@@ -51,8 +51,9 @@ static uint64_t FileTimeValue(const FILETIME &t)
 }
 
 // What the process tells of itself to anyone allowed to ask; a process that
-// cannot be opened keeps zeros.
-static void ReadProcessUse(SystemProcessRow *row)
+// cannot be opened keeps zeros. Its processor time is left to its threads'
+// sum where any thread was read (AddThreadTimes).
+static void ReadProcessUse(SystemProcessRow *row, bool timeFromThreads)
 {
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, row->pid);
     if (!process)
@@ -60,7 +61,7 @@ static void ReadProcessUse(SystemProcessRow *row)
     if (!process)
         return;
     FILETIME created, ended, kernel, user;
-    if (GetProcessTimes(process, &created, &ended, &kernel, &user))
+    if (!timeFromThreads && GetProcessTimes(process, &created, &ended, &kernel, &user))
         row->processorTime = FileTimeValue(kernel) + FileTimeValue(user);
     PROCESS_MEMORY_COUNTERS memory = {};
     memory.cb = sizeof memory;
@@ -71,9 +72,43 @@ static void ReadProcessUse(SystemProcessRow *row)
     CloseHandle(process);
 }
 
+// Wine answers GetProcessTimes for any process with the times of the process
+// that asks, so every row showed the asker's load; a thread's times it reads
+// for the thread itself. A process's time is its threads' sum, those still
+// running: marked in threadsRead, per row, when at least one was read.
+static void AddThreadTimes(HANDLE list, SystemProcessRow *rows, int count, bool *threadsRead)
+{
+    THREADENTRY32 thread = {};
+    thread.dwSize = sizeof thread;
+    int row = 0;
+    for (BOOL more = Thread32First(list, &thread); more; more = Thread32Next(list, &thread)) {
+        // A process's threads come one after another: look from the last row found.
+        int found = -1;
+        for (int k = 0; k < count && found < 0; ++k) {
+            int i = (row + k) % count;
+            if (rows[i].pid == thread.th32OwnerProcessID)
+                found = i;
+        }
+        if (found < 0)
+            continue;
+        row = found;
+        HANDLE handle = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, thread.th32ThreadID);
+        if (!handle)
+            continue;
+        FILETIME created, ended, kernel, user;
+        if (GetThreadTimes(handle, &created, &ended, &kernel, &user)) {
+            if (!threadsRead[found])
+                rows[found].processorTime = 0;
+            rows[found].processorTime += FileTimeValue(kernel) + FileTimeValue(user);
+            threadsRead[found] = true;
+        }
+        CloseHandle(handle);
+    }
+}
+
 static int ReadToolhelpProcessList(SystemProcessRow *rows, int capacity)
 {
-    HANDLE list = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    HANDLE list = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS | TH32CS_SNAPTHREAD, 0);
     if (list == INVALID_HANDLE_VALUE)
         return -1;
     PROCESSENTRY32 entry = {};
@@ -87,8 +122,14 @@ static int ReadToolhelpProcessList(SystemProcessRow *rows, int capacity)
         row.parentPid = entry.th32ProcessID ? (int32_t)entry.th32ParentProcessID : -1;
         entry.szExeFile[sizeof entry.szExeFile - 1] = 0;
         std::snprintf(row.name, sizeof row.name, "%s", entry.szExeFile);
-        ReadProcessUse(&row);
     }
+    bool *threadsRead = n > 0 ? (bool *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, n) : nullptr;
+    if (threadsRead)
+        AddThreadTimes(list, rows, n, threadsRead);
+    for (int i = 0; i < n; ++i)
+        ReadProcessUse(&rows[i], threadsRead && threadsRead[i]);
+    if (threadsRead)
+        HeapFree(GetProcessHeap(), 0, threadsRead);
     CloseHandle(list);
     return n;
 }

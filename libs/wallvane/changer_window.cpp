@@ -68,22 +68,27 @@ void PublishCurrentImage(ChangerShared *shared, ChangerImage *image)
 
 void LoadChangerSettings(char *directory, int size, ChangerSettings *settings)
 {
-    // A first run has no key yet: it starts from the defaults and the current
-    // folder, as a missing value does.
+    // A first run has no key yet: it starts from the defaults, with no folder
+    // chosen. Only a key without its folder value falls back to the current
+    // folder.
     HKEY key;
-    bool opened = RegOpenKeyExA(ZtRegistryRoot(), CHANGER_KEY, 0, KEY_READ, &key) == ERROR_SUCCESS;
+    if (RegOpenKeyExA(ZtRegistryRoot(), CHANGER_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        SetDefaultChangerSettings(settings);
+        if (size > 0)
+            directory[0] = 0;
+        return;
+    }
     char vars[CHANGER_PATH_BYTES];
-    if (opened && ReadRegistryString(key, CHANGER_VARS_VALUE, vars, sizeof vars) == ERROR_SUCCESS)
+    if (ReadRegistryString(key, CHANGER_VARS_VALUE, vars, sizeof vars) == ERROR_SUCCESS)
         ParseChangerVars(vars, std::strlen(vars), settings);
     else
         SetDefaultChangerSettings(settings);
-    if (!opened || ReadRegistryString(key, CHANGER_PATH_VALUE, directory, (DWORD)size) != ERROR_SUCCESS) {
+    if (ReadRegistryString(key, CHANGER_PATH_VALUE, directory, (DWORD)size) != ERROR_SUCCESS) {
         DWORD n = GetCurrentDirectoryA((DWORD)size, directory);
         if (n == 0 || n >= (DWORD)size)
             directory[0] = 0;
     }
-    if (opened)
-        RegCloseKey(key);
+    RegCloseKey(key);
 }
 
 int SaveChangerSettings(const char *directory, const ChangerSettings *settings)

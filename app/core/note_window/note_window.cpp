@@ -18,6 +18,7 @@
 #include "note_title_strip.h"
 #include "roll_animation.h"
 #include "title_edit.h"
+#include "core/note_editor/tooltip_window.h"
 #include "core/note_editor/transparency.h"
 #include "ui_seams.h"
 #include "core/window_block.h"
@@ -135,12 +136,10 @@ static void SubclassEditor(HWND note, int slot, HWND edit)
     state->slot = slot;
     state->note = note;
     state->previous = (WNDPROC)GetWindowLongPtrA(edit, GWLP_WNDPROC);
-    // The line/column window is made when the editor first shows it: under
-    // Wine every hidden top-most window is walked past, with a trip to the
-    // window server each, whenever any window is shown or restacked, and a
-    // load of 254 notes took twice as long with theirs.
-    if (ZettlyInfo.lineColumnInfo)
+    if (ZettlyInfo.lineColumnInfo) {
         state->edit = edit;
+        state->lineColumn = ShowZettlyToolTip(state);
+    }
     SetWindowLongPtrA(edit, GWLP_USERDATA, (LONG_PTR)state);
     SetWindowLongPtrA(edit, GWLP_WNDPROC, (LONG_PTR)ZettlyEditProc);
     Editing().richOleAttach(edit, note, &state->oleDocument, &state->oleFrame);

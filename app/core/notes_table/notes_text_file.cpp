@@ -127,7 +127,10 @@ size_t ReadPart(const uint8_t *data, size_t size, size_t at, bool isText, TextPa
             return i;
         }
         if (c == '\\') {
-            i += i + 1 < size && data[i + 1] != 0 ? 2 : 1;
+            // No writer escapes a brace before a header: a backslash there
+            // is damage, and the header still starts the next text.
+            bool header = i + 1 < size && StartsRichText(data + i + 1, size - i - 1);
+            i += i + 1 < size && data[i + 1] != 0 && !header ? 2 : 1;
             continue;
         }
         if (c == '{') {
@@ -162,16 +165,26 @@ bool HoldsControlBytes(const uint8_t *data, size_t from, size_t to)
     return false;
 }
 
-// A text has one font table; a second is the next text's, run into this one.
-bool HoldsTwoFontTables(const uint8_t *data, size_t from, size_t to)
+// A text has one header, one font table and one colour table; a second of
+// any is the next text's, run into this one after its opening brace was lost.
+bool HoldsTwoHeads(const uint8_t *data, size_t from, size_t to)
 {
-    static const char Table[] = "{\\fonttbl";
-    const size_t n = sizeof Table - 1;
-    int seen = 0;
-    for (size_t i = from; i + n <= to && seen < 2; ++i)
-        if (data[i] == '{' && std::memcmp(data + i, Table, n) == 0)
-            ++seen;
-    return seen >= 2;
+    static const char *const Words[3] = {"rtf", "fonttbl", "colortbl"};
+    int seen[3] = {};
+    for (size_t i = from; i + 1 < to; ++i) {
+        if (data[i] != '\\')
+            continue;
+        size_t word = i + 1, end = word;
+        while (end < to && std::isalpha(data[end]))
+            ++end;
+        for (int w = 0; w < 3; ++w)
+            if (end - word == std::strlen(Words[w]) &&
+                std::memcmp(data + word, Words[w], end - word) == 0 && ++seen[w] == 2)
+                return true;
+        // A control symbol such as an escaped backslash starts no word.
+        i = end > word ? end - 1 : word;
+    }
+    return false;
 }
 
 bool OnlySpace(const uint8_t *data, size_t from, size_t to)
@@ -186,15 +199,190 @@ bool OnlySpace(const uint8_t *data, size_t from, size_t to)
 
 namespace {
 
+// Whether the text's bytes are whole up to the close of its outer group:
+// the damage shows only after it, if anywhere.
+bool WholeUpToClose(const uint8_t *data, const TextPart &p)
+{
+    return p.closeAt && !HoldsControlBytes(data, p.start, p.closeAt) &&
+           !HoldsTwoHeads(data, p.start, p.closeAt) &&
+           (p.skipped.empty() || p.skipped.front() >= p.closeAt);
+}
+
+// What every whole text of a file ends with up to its close, and how many
+// bytes (of space) lie between its close and its ending: one writer wrote
+// them all (the control in use ends each with \par, a line end and the
+// close, and nothing after it). Empty with fewer than two whole texts to
+// tell it from, or when they differ after the close.
+struct Closing {
+    const uint8_t *bytes;
+    size_t length;
+    size_t trail;
+};
+
+// Whether the text is whole up to a close that ends as every whole text's
+// does. A close that random bytes made, or one of another text run into
+// this one, ends some other way.
+bool WholeToItsOwnClose(const uint8_t *data, const TextPart &p, const Closing &closing)
+{
+    return WholeUpToClose(data, p) && closing.length >= 4 &&
+           p.closeAt - p.start >= closing.length &&
+           std::memcmp(data + p.closeAt - closing.length, closing.bytes, closing.length) == 0;
+}
+
 // Whether the bytes show that a text was damaged there, beyond being cut by
 // the end of the file: it never closed, it goes on after its close, it holds
-// a second font table, a stray 0 byte or bytes no writer puts there.
+// a second header or table, a stray 0 byte or bytes no writer puts there.
 bool ShowsDamage(const uint8_t *data, size_t size, const TextPart &p)
 {
     if (p.empty || p.end >= size)
         return false;
     return !p.closeAt || !OnlySpace(data, p.closeAt, p.end) || p.damaged ||
-           HoldsControlBytes(data, p.start, p.end) || HoldsTwoFontTables(data, p.start, p.end);
+           HoldsControlBytes(data, p.start, p.end) || HoldsTwoHeads(data, p.start, p.end);
+}
+
+// A text followed by an odd run of three or more 0 bytes: two of them end
+// it and one is left over, or one ends it (the other overwritten) and two
+// are an empty text's.
+bool OddZerosAfter(const uint8_t *data, size_t size, const TextPart &p)
+{
+    size_t zeros = p.empty ? 0 : ZeroRun(data, size, p.end);
+    return zeros >= 3 && zeros % 2;
+}
+
+// A text ended otherwise than by its two 0 bytes, while the file goes on:
+// by one 0 byte before the next header, or with an odd one left over. No
+// writer ends a text so; a 0 byte of the ending, or of an empty text after
+// it, was overwritten there.
+bool EndsIrregularly(const uint8_t *data, size_t size, const TextPart &p)
+{
+    return p.isText && !p.empty && p.next < size &&
+           (p.next == p.end + 1 ||
+            (OddZerosAfter(data, size, p) && p.end + ZeroRun(data, size, p.end) < size));
+}
+
+// Whether the text's own bytes are all there: whole up to its close, and
+// that close ends as every whole text's does where the file tells how.
+bool OwnBytesWhole(const uint8_t *data, const TextPart &p, const Closing &closing)
+{
+    return closing.length < 4 ? WholeUpToClose(data, p) : WholeToItsOwnClose(data, p, closing);
+}
+
+Closing CommonClosing(const uint8_t *data, size_t size, const std::vector<TextPart> &parts)
+{
+    Closing closing = {nullptr, 0, 0};
+    int whole = 0;
+    bool sameTrail = true;
+    for (const TextPart &p : parts) {
+        if (!p.isText || p.empty || !p.closeAt || p.damaged || ShowsDamage(data, size, p) ||
+            EndsIrregularly(data, size, p))
+            continue;
+        size_t length = p.closeAt - p.start;
+        const uint8_t *end = data + p.closeAt;
+        if (whole++ == 0) {
+            closing.length = length < 32 ? length : 32;
+            closing.bytes = end - closing.length;
+            closing.trail = p.end - p.closeAt;
+            continue;
+        }
+        sameTrail = sameTrail && p.end - p.closeAt == closing.trail;
+        size_t same = 0;
+        while (same < closing.length && same < length &&
+               end[-1 - (long)same] == closing.bytes[closing.length - 1 - same])
+            ++same;
+        closing.bytes += closing.length - same;
+        closing.length = same;
+    }
+    if (whole < 2 || !sameTrail)
+        closing.length = 0;
+    return closing;
+}
+
+// Where only a text's ending was overwritten: the text is whole to its own
+// close, and after the two bytes of its ending come nothing but 0 bytes, in
+// pairs, up to the next text's header or the end of the file. Nothing of a
+// text can hide there: the text ends at its close and those 0 bytes are the
+// empty texts saved after it, though the stray reading of the bytes put
+// them to its ending; as many as the records miss texts at most, so that
+// no later text moves. Counts each such ending, no note's bytes, in pieces.
+std::vector<TextPart> MendEndings(const uint8_t *data, size_t size,
+                                  const std::vector<TextPart> &parts, const Closing &closing,
+                                  long expectedTexts, int *pieces)
+{
+    long found = 0;
+    for (const TextPart &p : parts)
+        found += p.isText;
+    size_t emptiesLeft = expectedTexts > found ? (size_t)(expectedTexts - found) : 0;
+    std::vector<TextPart> mended;
+    mended.reserve(parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        mended.push_back(parts[i]);
+        const TextPart &p = parts[i];
+        if (!p.isText || p.empty || !WholeToItsOwnClose(data, p, closing))
+            continue;
+        size_t ending = p.closeAt + closing.trail;
+        if (ending + 2 > size || !OnlySpace(data, p.closeAt, ending) ||
+            (!data[ending] && !data[ending + 1]))
+            continue;
+        size_t header = ending + 2;
+        while (header < size && !data[header])
+            ++header;
+        size_t empties = (header - ending - 2) / 2;
+        if ((header < size && !StartsRichText(data + header, size - header)) ||
+            (header - ending) % 2 || empties > emptiesLeft)
+            continue;
+        emptiesLeft -= empties;
+        TextPart &t = mended.back();
+        t.end = ending;
+        t.next = ending + 2;
+        t.damaged = t.tailAfterClose = false;
+        t.skipped.clear();
+        for (size_t at = ending + 2; at < header; at += 2) {
+            TextPart empty = {};
+            empty.start = empty.end = at;
+            empty.next = at + 2;
+            empty.isText = empty.empty = empty.afterEnding = true;
+            mended.push_back(empty);
+        }
+        while (i + 1 < parts.size() && parts[i + 1].start < header)
+            ++i;
+        ++*pieces;
+    }
+    return mended;
+}
+
+// Whether the parts from first on are whole texts up to a whole end of the
+// file, the last one ended by its two 0 bytes: those are the last records'
+// texts, wherever the damage before them shifted them to.
+bool WholeToTheEnd(const uint8_t *data, size_t size, const std::vector<TextPart> &parts,
+                   size_t first)
+{
+    if (parts.empty() || parts.back().next != size || parts.back().end + 2 != size)
+        return false;
+    for (size_t i = first; i < parts.size(); ++i)
+        if (!parts[i].isText || parts[i].damaged || ShowsDamage(data, size, parts[i]) ||
+            EndsIrregularly(data, size, parts[i]))
+            return false;
+    return true;
+}
+
+// Whether the texts lost among the parts first..last-1 (damaged texts; the
+// records up to lastRecord were saved there and before) are exactly the
+// empty texts that the odd runs of 0 bytes after them can hold: with no
+// piece of a text whose header is gone, nothing else can have been lost.
+bool EmptyTextsExplainTheLoss(const uint8_t *data, size_t size,
+                              const std::vector<TextPart> &parts, size_t first, size_t last,
+                              long lastRecord)
+{
+    long before = 0, among = 0, odd = 0;
+    for (size_t i = 0; i < first; ++i)
+        before += parts[i].isText;
+    for (size_t i = first; i < last; ++i) {
+        if (!parts[i].isText)
+            return false;
+        ++among;
+        odd += OddZerosAfter(data, size, parts[i]);
+    }
+    return odd > 0 && lastRecord - before - among == odd;
 }
 
 // Splits by the shape of the texts alone, for files without stamps. A text
@@ -202,10 +390,16 @@ bool ShowsDamage(const uint8_t *data, size_t size, const TextPart &p)
 // damage shows anywhere (the file was cut). One text lost where one piece
 // of damage shows is placed there when the damage tells where its rest
 // starts. Otherwise what each place lost cannot be known: the notes from the
-// first damage on get no text rather than a neighbour's.
-int SplitByShape(const uint8_t *data, size_t size, const std::vector<TextPart> &parts,
+// first damage on get no text rather than a neighbour's, except that whole
+// texts after the last damage up to a whole end of the file go to the last
+// notes, counted back from the end.
+int SplitByShape(const uint8_t *data, size_t size, const std::vector<TextPart> &read,
                  long expectedTexts, std::vector<NoteText> *texts)
 {
+    Closing closing = CommonClosing(data, size, read);
+    int garbage = 0;
+    const std::vector<TextPart> parts =
+        MendEndings(data, size, read, closing, expectedTexts, &garbage);
     long found = 0;
     for (const TextPart &p : parts)
         found += p.isText;
@@ -216,51 +410,89 @@ int SplitByShape(const uint8_t *data, size_t size, const std::vector<TextPart> &
     for (size_t i = 0; i < parts.size(); ++i) {
         const TextPart &p = parts[i];
         bool piece = !p.isText && p.afterEnding && i > 0;
-        if (piece || (p.isText && ShowsDamage(data, size, p)))
+        bool lostZero = EndsIrregularly(data, size, p) && !OwnBytesWhole(data, p, closing);
+        if (piece || (p.isText && ShowsDamage(data, size, p)) || lostZero)
             damage.push_back(i);
     }
     // A separator overwritten together with the next text's header: the
     // lost text's rest is the piece after a text's close, or a piece of its
     // own that ends the way a text ends.
     size_t splitAt = parts.size(), restAt = parts.size();
-    size_t unknownFrom = parts.size(); // from this part on no text is given out
+    // The parts from unknownFrom up to unknownTo give out no text: the notes
+    // saved there are left empty.
+    size_t unknownFrom = parts.size(), unknownTo = parts.size();
+    long tailTexts = 0;
+    bool evenUp = false; // an odd run of 0 bytes after a damaged text holds one more empty text
     if (missing > 0 && !damage.empty()) {
         const TextPart &p = parts[damage[0]];
-        if (missing == 1 && damage.size() == 1 && p.isText && p.tailAfterClose)
+        if (missing == 1 && damage.size() == 1 && p.isText && p.tailAfterClose &&
+            WholeToItsOwnClose(data, p, closing)) {
             splitAt = damage[0];
-        else if (missing == 1 && damage.size() == 1 && !p.isText &&
-                 LooksLikeTextTail(data, p.start, p.end))
+        } else if (missing == 1 && damage.size() == 1 && !p.isText &&
+                   LooksLikeTextTail(data, p.start, p.end)) {
             restAt = damage[0];
-        else
+        } else {
             unknownFrom = damage[0];
+            if (WholeToTheEnd(data, size, parts, damage.back() + 1)) {
+                unknownTo = damage.back() + 1;
+                tailTexts = (long)(parts.size() - unknownTo);
+                if (EmptyTextsExplainTheLoss(data, size, parts, unknownFrom, unknownTo,
+                                             expectedTexts - tailTexts)) {
+                    unknownFrom = unknownTo = parts.size();
+                    evenUp = true;
+                }
+            }
+        }
     }
 
-    int garbage = 0;
     NoteText *last = nullptr;
     bool lastOpen = false; // the last text never closed: a piece after it is its rest
-    for (size_t i = 0; i < parts.size() && i < unknownFrom; ++i) {
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i == unknownFrom) {
+            long empty = expectedTexts - (long)texts->size() - tailTexts;
+            for (long n = 0; n < empty; ++n) {
+                texts->push_back(NoteText());
+                NoteText &u = texts->back();
+                u.damaged = u.missing = u.unplaced = true;
+            }
+            last = nullptr;
+            if (unknownTo == parts.size())
+                break;
+            i = unknownTo;
+        }
         const TextPart &p = parts[i];
         if (p.isText || i == restAt) {
             texts->push_back(NoteText());
             NoteText &t = texts->back();
             if (i == splitAt) {
                 AppendBytes(&t.rtf, data, p, p.start, p.closeAt);
-                // Whole up to its close unless the damage shows before it.
-                t.damaged = HoldsControlBytes(data, p.start, p.closeAt) ||
-                            HoldsTwoFontTables(data, p.start, p.closeAt) ||
-                            (!p.skipped.empty() && p.skipped.front() < p.closeAt);
                 texts->push_back(NoteText());
                 NoteText &rest = texts->back();
                 AppendBytes(&rest.rtf, data, p, p.closeAt, p.end);
                 rest.damaged = true;
                 rest.startLost = true;
+            } else if (p.end >= size && WholeToItsOwnClose(data, p, closing) &&
+                       !OnlySpace(data, p.closeAt, p.end)) {
+                // Damage from its ending to the end of the file: the text is whole.
+                AppendBytes(&t.rtf, data, p, p.start, p.closeAt);
+                ++garbage;
             } else {
                 AppendBytes(&t.rtf, data, p, p.start, p.end);
-                t.damaged = p.damaged || i == restAt || ShowsDamage(data, size, p);
+                // Cut by the end of the file after its close: nothing is lost.
+                bool cutAfterClose = p.end >= size && WholeUpToClose(data, p) &&
+                                     OnlySpace(data, p.closeAt, p.end);
+                t.damaged = (p.damaged && !cutAfterClose) || i == restAt ||
+                            ShowsDamage(data, size, p) ||
+                            (EndsIrregularly(data, size, p) && !OwnBytesWhole(data, p, closing));
                 t.startLost = i == restAt;
             }
             last = &texts->back();
             lastOpen = p.isText && !p.empty && !p.closeAt;
+            if (evenUp && OddZerosAfter(data, size, p)) {
+                texts->push_back(NoteText());
+                last = &texts->back();
+                lastOpen = false;
+            }
             continue;
         }
         // A piece that starts no text: the rest of the text before it when
@@ -271,13 +503,6 @@ int SplitByShape(const uint8_t *data, size_t size, const std::vector<TextPart> &
             last->damaged = true;
         } else {
             ++garbage;
-        }
-    }
-    if (unknownFrom < parts.size()) {
-        while ((long)texts->size() < expectedTexts) {
-            texts->push_back(NoteText());
-            NoteText &u = texts->back();
-            u.damaged = u.missing = u.unplaced = true;
         }
     }
     return garbage;
@@ -368,10 +593,19 @@ private:
     void Take(size_t record, size_t from, size_t to)
     {
         NoteText &t = (*texts_)[record];
+        const TextStamp &s = stamps_[record];
+        if (to - from > s.length &&
+            StampNoteText(data_ + from, s.length).checksum == s.checksum) {
+            // Whole as saved: what follows it is its overwritten ending.
+            t.rtf.assign(data_ + from, data_ + from + s.length);
+            t.damaged = false;
+            if (!OnlySpace(data_, from + s.length, to))
+                ++garbage_;
+            return;
+        }
         for (size_t i = from; i < to; ++i)
             if (data_[i])
                 t.rtf.push_back(data_[i]);
-        const TextStamp &s = stamps_[record];
         t.damaged = !(to - from == s.length && from + s.length <= size_ &&
                       StampNoteText(data_ + from, s.length).checksum == s.checksum);
     }
@@ -512,7 +746,9 @@ int SplitRichNoteTexts(const uint8_t *data, size_t size, std::vector<NoteText> *
             continue;
         }
         TextPart part = {};
-        bool isText = at == 0 || StartsRichText(data + at, size - at);
+        // The end of a cut file may fall inside a text's header.
+        bool headerCut = size - at < 5 && std::memcmp(data + at, "{\\rtf", size - at) == 0;
+        bool isText = at == 0 || headerCut || StartsRichText(data + at, size - at);
         part.afterEnding = afterEnding;
         at = ReadPart(data, size, at, isText, &part);
         part.tailAfterClose = part.closeAt && !OnlySpace(data, part.closeAt, part.end) &&

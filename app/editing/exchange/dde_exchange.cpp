@@ -232,13 +232,20 @@ int InsertPokedBlock(const void *data, size_t size, int *reason)
     ParseZettlyPoke((const uint8_t *)data, data ? size : 0, &poke);
     if (poke.form == POKE_REFUSED)
         return -1;
+    if (poke.cut) {
+        *reason = RICH_TEXT_NUL_CHARACTER;
+        return -1;
+    }
     bool binary = poke.form == POKE_BINARY;
     ZettlyRecord record =
         binary ? poke.record : DefaultRecordTitled(poke.hasTitle ? poke.title : nullptr);
     PlaceForeignNote(&record);
     const char *text = (const char *)poke.text;
     OutsideTextPlan plan;
-    int refusal = PlanZettlyText(&record, text, poke.textBytes, binary, &plan);
+    // An unknown block that begins as rich text (an .rtf named on a second
+    // copy's command line) is read as such a text, as an import reads it.
+    bool mayBeRich = binary || poke.form == POKE_UNKNOWN;
+    int refusal = PlanZettlyText(&record, text, poke.textBytes, mayBeRich, &plan);
     if (binary && plan.richVerdict != RICH_TEXT_OK && plan.richVerdict != RICH_TEXT_NOT_RTF)
         refusal = plan.richVerdict;
     if (refusal != RICH_TEXT_OK) {

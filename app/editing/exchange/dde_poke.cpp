@@ -10,6 +10,15 @@ static size_t BytesBeforeNul(const uint8_t *p, size_t size)
     return nul ? (size_t)((const uint8_t *)nul - p) : size;
 }
 
+// The text up to its first NUL, and whether anything but NULs follows it.
+static void TakeTextBeforeNul(const uint8_t *text, size_t size, ZettlyPoke *out)
+{
+    out->text = text;
+    out->textBytes = BytesBeforeNul(text, size);
+    for (size_t i = out->textBytes; i < size && !out->cut; ++i)
+        out->cut = text[i] != 0;
+}
+
 // The title line of the text form: CR kept, cut at 256 bytes, and anything
 // that is not printable ASCII shown as a blank.
 static void TakeTitleLine(const uint8_t *line, size_t length, char *title)
@@ -37,8 +46,7 @@ void ParseZettlyPoke(const uint8_t *data, size_t size, ZettlyPoke *out)
     }
     if (read == EXPORT_READ_OK) {
         out->form = POKE_BINARY;
-        out->text = data + textStart;
-        out->textBytes = BytesBeforeNul(out->text, size - textStart);
+        TakeTextBeforeNul(data + textStart, size - textStart, out);
         return;
     }
 
@@ -60,8 +68,8 @@ void ParseZettlyPoke(const uint8_t *data, size_t size, ZettlyPoke *out)
     out->form = POKE_UNKNOWN;
     out->hasTitle = 1;
     std::strcpy(out->title, POKE_UNKNOWN_TITLE);
-    out->text = data;
-    out->textBytes = size ? BytesBeforeNul(data, size) : 0;
+    if (size)
+        TakeTextBeforeNul(data, size, out);
 }
 
 static uint64_t Fingerprint(const uint8_t *data, size_t size)

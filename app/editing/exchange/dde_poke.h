@@ -28,6 +28,9 @@ struct ZettlyPoke {
     // The note's text inside the poked block (not terminated there).
     const uint8_t *text;
     size_t textBytes;
+    // The text ends at a NUL that has more than NULs behind it (a picture's
+    // \bin data poked as text): taken, the note would lose all that follows.
+    bool cut;
 };
 
 // Reads a poked block; never reads outside data[0..size).

@@ -87,7 +87,6 @@ enum {
     "(it stops at a picture it cannot write, such as a bitmap).\r\nSend it as plain text or "       \
     "with the installer, or remove the picture and send it again."
 #define TEXT_NOT_WRITTEN_WHOLE " (its text could not be written out whole)"
-#define TEXT_UNTITLED_ZETTLY "A zettly without a title"
 #define TEXT_OUT_OF_ARRAY_SPACE "Out Of Array Space"
 #define TEXT_NO_MORE_ZETTLIES "Can't Create Any More Zettlies"
 #define TEXT_DDE_FAILED_CAPTION "DDE Server Failed, error code = %d"

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/note_window/note_window.h"
+#include "core/notes_table/notes_file_ids.h"
 #include "core/notes_table/rich_text_check.h"
 #include "core/notes_table/rich_text_stream.h"
 #include "folder_browser.h"
@@ -95,7 +96,8 @@ void PlaceForeignNote(ZettlyRecord *record)
 int PlanZettlyText(ZettlyRecord *record, const char *text, size_t bytes, bool mayBeRich,
                    OutsideTextPlan *plan)
 {
-    PlanOutsideText(text, bytes, mayBeRich, record->wordWrap != 0, record->editFont.lfHeight, plan);
+    PlanOutsideText(text, bytes, mayBeRich, record->wordWrap != 0, record->editFont.lfHeight, plan,
+                    record->windowRect.right - record->windowRect.left);
     if (plan->refusal != RICH_TEXT_OK)
         return plan->refusal;
     if (plan->wrapOff)
@@ -112,14 +114,16 @@ void PutPlannedText(int slot, const char *text, size_t bytes, const OutsideTextP
     if (plan.richVerdict == RICH_TEXT_OK &&
         StreamRichTextIntoZettly(slot, plan.rich.data(), plan.rich.size()) == 0)
         return;
+    const OutsideTextPlan *planned = &plan;
+    OutsideTextPlan plain;
     if (plan.richVerdict == RICH_TEXT_OK) {
-        OutsideTextPlan plain;
         ZettlyRecord record = ZettlyTable[slot];
         if (PlanZettlyText(&record, text, bytes, false, &plain) != RICH_TEXT_OK ||
             record.wordWrap != ZettlyTable[slot].wordWrap)
             return;
+        planned = &plain;
     }
-    SetZettlyPlainText(slot, text, bytes);
+    SetZettlyPlainText(slot, planned->plain.data(), planned->plain.size());
 }
 
 static bool WriteAll(FILE *file, const void *data, size_t bytes)
@@ -191,11 +195,11 @@ void TellZettlyNotWhole(HWND owner, int slot, const char *format)
     char text[ZETTLY_TITLE_BYTES + 512];
     std::snprintf(text, sizeof text, format,
                   IsUsedSlot(slot) && ZettlyTable[slot].title[0] ? ZettlyTable[slot].title
-                                                                 : TEXT_UNTITLED_ZETTLY);
+                                                                 : NOTE_UNTITLED);
     ZtMessageBox(owner, text, TEXT_FILE_WRITE_ERROR, MB_ICONHAND);
 }
 
-// A plain-text note is the default record as it stands, titled with the name.
+// A note from a file without a record is the default record as it stands, titled with the name.
 static ZettlyRecord PlainTextRecord(const char *title)
 {
     ZettlyRecord record = ZettlyTable[ZETTLY_DEFAULT_SLOT];
@@ -206,19 +210,6 @@ static ZettlyRecord PlainTextRecord(const char *title)
     return record;
 }
 
-// Moves the record's rectangles so that its window starts at (x, y), its sizes kept.
-static void MoveRecordTo(ZettlyRecord *record, int x, int y)
-{
-    int dx = x - record->windowRect.left, dy = y - record->windowRect.top;
-    for (ZettlyRect *r : {&record->windowRect, &record->unrolledRect, &record->restoreRect}) {
-        r->left += dx;
-        r->right += dx;
-        r->top += dy;
-        r->bottom += dy;
-    }
-}
-
-// asNewNote: the note lands where a new note would, not where the record was.
 static int ImportZettlyBytes(const std::vector<uint8_t> &bytes, const char *title, int intoGroup,
                              bool asNewNote = false)
 {
@@ -241,17 +232,13 @@ static int ImportZettlyBytes(const std::vector<uint8_t> &bytes, const char *titl
     if (read == EXPORT_READ_NO_HEADER) {
         record = PlainTextRecord(title);
         PlaceForeignNote(&record);
-        planned = PlanZettlyText(&record, text, textBytes, false, &plan);
+        // A file without a record that begins as rich text (an .rtf, our own
+        // rich-text export) is read as the control reads such a text: as a
+        // document, through the door, never shown as its source.
+        planned = PlanZettlyText(&record, text, textBytes, true, &plan);
     } else {
         int32_t storedLength = record.textLength;
         record.textLength = 0;
-        if (asNewNote) {
-            // "Create New" on a note's own export would otherwise cover it
-            // exactly, and look as if nothing happened.
-            ZettlyRecord fresh;
-            CloneRecordInto(&ZettlyTable[ZETTLY_DEFAULT_SLOT], &fresh);
-            MoveRecordTo(&record, fresh.windowRect.left, fresh.windowRect.top);
-        }
         PlaceForeignNote(&record);
         ZettlyRecord wrapped = record;
         planned = PlanZettlyText(&record, text, textBytes, true, &plan);
@@ -300,7 +287,7 @@ int InsertFileIntoZettly(const char *path, int mode, int slot)
         return -1;
     }
     if (mode == INSERT_CREATE_NEW) {
-        int created = ImportZettlyBytes(bytes, path, ZettlyTable[slot].isGroup, true);
+        int created = ImportZettlyBytes(bytes, path, ZettlyTable[slot].isGroup);
         if (created >= 0 && ZettlyTable[slot].isGroup)
             ShowWindow(ZettlyTable[created].window, ZettlyTable[created].showCommand);
         if (created >= 0 && ZettlyTable[created].editWindow)
@@ -334,18 +321,18 @@ int InsertFileIntoZettly(const char *path, int mode, int slot)
         if (rich)
             StreamInFromBlock(edit, plan.rich.data(), plan.rich.size(), SF_RTF);
         else if (asPlain)
-            StreamPlainTextIn(edit, content.data(), content.size(), FALSE);
+            StreamPlainTextIn(edit, plan.plain.data(), plan.plain.size(), FALSE);
         else
-            SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)content.c_str());
+            SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)plan.plain.c_str());
     } else if (mode == INSERT_APPEND) {
         SendMessageA(edit, EM_SETSEL, 0, -1);
         SendMessageA(edit, EM_SETSEL, (WPARAM)-1, -1);
         if (rich)
             StreamInFromBlock(edit, plan.rich.data(), plan.rich.size(), SF_RTF | SFF_SELECTION);
         else if (asPlain)
-            StreamPlainTextIn(edit, content.data(), content.size(), TRUE);
+            StreamPlainTextIn(edit, plan.plain.data(), plan.plain.size(), TRUE);
         else
-            SendMessageA(edit, EM_REPLACESEL, 0, (LPARAM)content.c_str());
+            SendMessageA(edit, EM_REPLACESEL, 0, (LPARAM)plan.plain.c_str());
     } else {
         ZtMessageBox(nullptr, TEXT_BAD_INSERT_MODE, TEXT_UNKNOWN_ERROR, MB_ICONHAND);
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/notes_table/rich_text_check.h"
+#include "layout_meter.h"
 
 enum {
     // More than any note needs, below the 2 MB from which Wine's DDE cannot
@@ -21,30 +22,38 @@ enum {
     // the bound stays within a second and 200 MB with room to spare.
     OUTSIDE_LAYOUT_BUDGET = 500000,
     OUTSIDE_LAYOUT_BYTES = 100 * 1024 * 1024,
-    // The font a text is laid out in when nothing says otherwise.
+    // The font a text is laid out in when nothing says otherwise, and the
+    // narrowest note.
     OUTSIDE_DEFAULT_FONT_PIXELS = 13,
+    OUTSIDE_NOTE_PIXELS = 200,
 };
 
-// Wine's layout time for a note at least 200 pixels wide, in microseconds of
-// processor time: per character (more at larger fonts, which put fewer on a
-// line), per paragraph, and, with word wrap, per square of a paragraph's
-// length; digits, tabs and digits next to letters besides. fontPixels is the
-// note's font height.
-uint64_t EstimateLayoutMicroseconds(const TextLayout &layout, bool wordWrap, int fontPixels);
+// Wine's layout time for a note notePixels wide (at least 200), in
+// microseconds of processor time: per character (more where a line holds
+// fewer: at larger fonts and within indents), per paragraph, and, with word
+// wrap, per square of a paragraph's length; dear characters, tabs and joins
+// besides. fontPixels is the note's font height.
+uint64_t EstimateLayoutMicroseconds(const OutsideLayout &layout, bool wordWrap, int fontPixels,
+                                    int notePixels = OUTSIDE_NOTE_PIXELS);
 // The memory the control takes to hold the laid-out text, in bytes.
-uint64_t EstimateLayoutBytes(const TextLayout &layout, bool wordWrap, int fontPixels);
+uint64_t EstimateLayoutBytes(const OutsideLayout &layout, bool wordWrap, int fontPixels,
+                             int notePixels = OUTSIDE_NOTE_PIXELS);
 
 struct OutsideTextPlan {
     int richVerdict; // RICH_TEXT_OK: rich goes in as RTF; otherwise why not
     std::string rich; // the text as our own writer wrote it again: all the control is given
     int refusal;     // RICH_TEXT_OK, or why the text cannot become a note's at all
     bool wrapOff;    // plain text that goes in only with word wrap off
+    // When rich is not taken: the text as plain text goes in, without the
+    // control characters no note's text holds (all but the tab and line ends).
+    std::string plain;
 };
 
 // mayBeRich: the text goes in as RTF when it is RTF (file contents, the
 // binary form of a poke); false for text that is plain by its form. Rich text
-// is read and written again at the door first; the check and the layout are
-// those of what the writer wrote. A rich text whose layout is too costly is refused; a plain one
-// is taken with word wrap off when that makes it cheap enough.
+// is read and written again at the door first; the bounds, the check and the
+// layout are those of what the writer wrote. A rich text whose layout is too
+// costly is refused; a plain one is taken with word wrap off when that makes
+// it cheap enough.
 void PlanOutsideText(const char *text, size_t bytes, bool mayBeRich, bool wordWrap, int fontPixels,
-                     OutsideTextPlan *plan);
+                     OutsideTextPlan *plan, int notePixels = OUTSIDE_NOTE_PIXELS);

@@ -254,10 +254,18 @@ void WriteTextByte(RichTextWriter *w, uint8_t byte)
     } else if (byte >= 0x20 && byte < 0x7F) {
         w->out->push_back((char)byte);
     } else {
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\'%02x", byte);
-        Append(w, escape);
+        WriteEscapedByte(w, byte);
     }
+}
+
+void WriteEscapedByte(RichTextWriter *w, uint8_t byte)
+{
+    if (w->afterWord)
+        w->out->push_back(' ');
+    w->afterWord = false;
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\'%02x", byte);
+    Append(w, escape);
 }
 
 void WriteUnicode(RichTextWriter *w, int16_t value)
@@ -285,8 +293,14 @@ void WriteFontEntry(RichTextWriter *w, const FontEntry &font)
         WriteWord(w, "fcharset", true, font.charset);
     if (font.pitch >= 0)
         WriteWord(w, "fprq", true, font.pitch);
-    for (char c : font.name)
-        WriteTextByte(w, (uint8_t)c);
+    // A brace or backslash of a name written as \} or \\ would be read
+    // again as no part of it: it goes as its hex escape, read as the byte.
+    for (char c : font.name) {
+        if (c == '\\' || c == '{' || c == '}')
+            WriteEscapedByte(w, (uint8_t)c);
+        else
+            WriteTextByte(w, (uint8_t)c);
+    }
     if (w->afterWord)
         w->out->push_back(' ');
     w->out->push_back(';');

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "picture_filter.h"
+#include "pictures/picture_filter.h"
 
 // How a word's number is handled.
 enum WordForm : unsigned char {
@@ -46,6 +46,8 @@ void WriteStar(RichTextWriter *w);
 void WriteWord(RichTextWriter *w, const char *name, bool hasNumber = false, int32_t value = 0);
 // One byte of text in the document's code page.
 void WriteTextByte(RichTextWriter *w, uint8_t byte);
+// One byte as \'hh, whatever it is.
+void WriteEscapedByte(RichTextWriter *w, uint8_t byte);
 // One character as \uN with its one fallback character.
 void WriteUnicode(RichTextWriter *w, int16_t value);
 // A control symbol that stands for a character: ~ - _

@@ -84,9 +84,7 @@ void FreeImageState(JPEG_PROPERTIES *p)
 {
     JpgFreeScan(p->scan);
     p->scan = nullptr;
-    free(p->coefficients);
-    p->coefficients = nullptr;
-    p->coefficientCount = 0;
+    JpgFreeCoefficients(p);
     free(p->rowBuffers);
     p->rowBuffers = nullptr;
     p->progressiveScans = 0;
@@ -128,6 +126,7 @@ int InitOperation(void *context)
     p->frameNeeded = 1;
     p->componentCount = JPG_MAX_COMPONENTS;
     p->cpuType = p->cpuTypeCopy = JpgDetectCpuType(dispatch);
+    p->smoothMcu = JpgSmoothMcuFor(p->cpuType);
     p->jfifVersion = 0x0101;
     p->xDensity = p->yDensity = 1;
     p->adobeVersion = 100;

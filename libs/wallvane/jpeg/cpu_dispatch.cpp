@@ -93,13 +93,6 @@ void JpgForceCpuTypeForTests(int type)
     ForcedCpuType = type;
 }
 
-static void (*FilledHook)(JpgDispatch *) = nullptr;
-
-void JpgSetFilledTableHookForTests(void (*hook)(JpgDispatch *dispatch))
-{
-    FilledHook = hook;
-}
-
 int JpgReadCpuOverride(JpgDispatch *dispatch)
 {
     if (ForcedCpuType >= 0)
@@ -286,7 +279,18 @@ int JpgSelectCpuRoutines(JpgDispatch *dispatch)
     if (type < 1 || type >= JPG_CPU_TYPES)
         type = 0;
     FillRoutines[type](dispatch);
-    if (FilledHook)
-        FilledHook(dispatch);
     return 1;
+}
+
+// The smoothed MCU's wide body uses the 128-bit registers that only type 6
+// names routines for; every other type, the generic ones first, runs the
+// plain body.
+JpgSmoothMcuKernel JpgSmoothMcuFor(int type)
+{
+#if JPG_HAVE_X86_SIMD
+    if (type == JPG_CPU_SSE2)
+        return JpgSmoothMcuSse2;
+#endif
+    (void)type;
+    return JpgSmoothMcu;
 }

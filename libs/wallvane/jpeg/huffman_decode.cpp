@@ -42,6 +42,8 @@ int JpgFillBitBuffer(JpgBitInput *input, int bitsNeeded)
         if (input->pendingMarker)
             return input->bitsHeld < bitsNeeded ? JPG_STATUS_MARKER_REACHED : 0;
         if (input->available <= 0) {
+            if (input->endsInMarker)
+                return input->bitsHeld >= bitsNeeded ? 0 : JPG_ERR_DATA;
             if (!input->file)
                 return 0;
             // The end of the file matters only when the bits are needed.
@@ -59,10 +61,17 @@ int JpgFillBitBuffer(JpgBitInput *input, int bitsNeeded)
             do {
                 if (input->available <= 0) {
                     // Data that ends inside a marker is damaged, from a
-                    // file as from memory.
+                    // file as from memory. Where the bits before it do,
+                    // the decoding goes on with them: how far ahead a
+                    // refill reads then decides nothing, and every block
+                    // decoder stops at the block that needs bits past them.
                     int result = JpgFillInput(input);
+                    if (result == JPG_ERR_EOF) {
+                        input->endsInMarker = true;
+                        return input->bitsHeld >= bitsNeeded ? 0 : JPG_ERR_DATA;
+                    }
                     if (result < 0)
-                        return result == JPG_ERR_EOF ? JPG_ERR_DATA : result;
+                        return result;
                 }
                 next = *input->position++;
                 input->available--;

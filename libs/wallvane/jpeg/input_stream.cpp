@@ -20,6 +20,7 @@ void JpgResetInput(JpgBitInput *input)
     input->bitBuffer = 0;
     input->bitsHeld = 0;
     input->exhausted = false;
+    input->endsInMarker = false;
 }
 
 // Bytes not yet taken move to the front, so a request that straddles the

@@ -158,7 +158,6 @@ struct JpgRowState {
     long long offset; // -1 while the row's start is unknown
     uint64_t bitBuffer;
     int bitsHeld;
-    int restartsSeen;
     int16_t dcPredictor[JPG_MAX_COMPONENTS];
     uint8_t pendingMarker;
     // The source's bytes around the offset (checkBefore of them before it),
@@ -238,14 +237,13 @@ int JpgPrepareRowBuffers(JPEG_PROPERTIES *props, int blockSize);
 void JpgStoreMcuRows(JPEG_PROPERTIES *props, int column, int row);
 void JpgBuildSmoothPlanes(JPEG_PROPERTIES *props, int column, int row);
 void JpgSmoothMcu(const JpgSmoothSource *source);
-// Test programs send whole smoothed MCUs through the planes too, to hold
-// the two roads to the same bytes.
-void JpgUseSmoothRowKernelForTests(bool use);
 bool JpgSmoothMcuByRows(JPEG_PROPERTIES *props, int column, int row, int layout, uint8_t *address, ptrdiff_t step);
 int JpgClipMcuToRoi(const JpgRect *region, int mcuWidth, int mcuHeight, int column, int row, int channels,
                     ptrdiff_t lineStep, uint8_t *dib, int dibWidth, int dibHeight, uint8_t **address,
                     JpgRect *visible);
 
+// Frees the whole image's coefficients and what is kept of their rows.
+void JpgFreeCoefficients(JPEG_PROPERTIES *props);
 bool JpgIsHeaderMode(int mode);
 // SOF0..SOF15 (not DHT or DAC), supported or not.
 bool JpgIsFrameMarker(int marker);

@@ -29,6 +29,8 @@ void JpgFdctAanMmx(int16_t *block);
 void JpgIdctAanMmx(int16_t *block);
 // The MMX forward steps on 128-bit registers.
 void JpgFdctAanSse2(int16_t *block);
+// The wide body of JpgIdctAanMmx, bit for bit its results.
+void JpgIdctAanSse2(int16_t *block);
 
 void JpgFdctIntegerMmx(int16_t *block);
 void JpgFdctIntegerSse(int16_t *block);

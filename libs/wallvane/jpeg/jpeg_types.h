@@ -149,6 +149,8 @@ struct JpgRawBlockHook {
     int16_t *planes[JPG_MAX_COMPONENTS];
 };
 
+struct JpgSmoothSource;
+
 struct JpgBitInput {
     uint64_t bitBuffer;
     int bitsHeld;
@@ -162,6 +164,7 @@ struct JpgBitInput {
     int available;
     uint8_t pendingMarker;
     bool exhausted; // bits were taken past the end of a memory source
+    bool endsInMarker; // the data end on an 0xFF: damaged, where bits past it are needed
     void *file;
     int fileFailures;
     uint8_t fileBuffer[JPG_FILE_BUFFER_SIZE];
@@ -230,6 +233,10 @@ struct JPEG_PROPERTIES {
     JpgBitInput input;
     int cpuType;
     int cpuTypeCopy;
+    // Whole smoothed MCUs of the usual shape, straight from the row buffers
+    // to the bitmap, in the body of the processor type's routine set (null:
+    // through the planes, as unusual shapes go).
+    void (*smoothMcu)(const JpgSmoothSource *source);
     uint8_t *dibRow;
     uint8_t *workArea;
     alignas(32) uint8_t workScratch[256];
@@ -246,6 +253,12 @@ struct JPEG_PROPERTIES {
     int progressiveScans;
     int16_t *coefficients;
     size_t coefficientCount;
+    // Per frame MCU row, and the delayed one after the last: whether a scan
+    // took bits in it, and whether the bitmap shows its coefficients.
+    uint8_t *coefficientRows;
+    // A row no scan touched, output whole into the bitmap: the pixels of
+    // every such row (-1 while there is none).
+    int flatRow;
     int fourRowBuffers;
     void *rowBuffers;
     int dcCounter, acCounter;

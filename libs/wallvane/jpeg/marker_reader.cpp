@@ -83,13 +83,27 @@ static int AllocateCoefficients(JPEG_PROPERTIES *props)
     for (int c = 0; c < props->componentCount; c++)
         blocks += props->components[c].h * props->components[c].v;
     long long count = blocks * props->frameMcusAcross * props->frameMcusDown * 64;
-    if (count * (long long)sizeof(int16_t) > JPG_MAX_COEFFICIENT_BYTES)
+    long long rows = props->frameMcusDown + 1;
+    if (count * (long long)sizeof(int16_t) + rows > JPG_MAX_COEFFICIENT_BYTES)
         return JPG_ERR_MEMORY;
     props->coefficients = static_cast<int16_t *>(calloc((size_t)count, sizeof(int16_t)));
-    if (!props->coefficients)
+    props->coefficientRows = static_cast<uint8_t *>(calloc((size_t)rows, 1));
+    if (!props->coefficients || !props->coefficientRows) {
+        JpgFreeCoefficients(props);
         return JPG_ERR_MEMORY;
+    }
     props->coefficientCount = (size_t)count;
+    props->flatRow = -1;
     return 0;
+}
+
+void JpgFreeCoefficients(JPEG_PROPERTIES *props)
+{
+    free(props->coefficients);
+    free(props->coefficientRows);
+    props->coefficients = nullptr;
+    props->coefficientRows = nullptr;
+    props->coefficientCount = 0;
 }
 
 static void DropScan(JPEG_PROPERTIES *props)
@@ -309,9 +323,7 @@ int JpgReadMarkers(JPEG_PROPERTIES *props)
     bool startSeen = JpgIsHeaderMode(mode);
     if (!props->scan) {
         // A read from the stream's start decodes every scan again.
-        free(props->coefficients);
-        props->coefficients = nullptr;
-        props->coefficientCount = 0;
+        JpgFreeCoefficients(props);
         props->progressiveScans = 0;
         props->dcCounter = props->acCounter = 0;
         props->dcFullPrecision = props->acFullPrecision = 0;

@@ -30,6 +30,67 @@ bool InSpan(const JpgMcuSpan &span, int column, int row)
     return column >= span.firstColumn && column < span.endColumn && row >= span.firstRow && row < span.endRow;
 }
 
+int OutputProgressiveMcu(JPEG_PROPERTIES *props, int column, int row, int scale);
+
+// What is kept of each frame MCU row: a scan took bits in it, so its
+// coefficients may be other than zero; the bitmap shows its coefficients
+// as they are. A row no scan touched has no coefficients and comes out as
+// every such row does; a row shown is not output again until a scan
+// touches it. Smoothed output mixes each row with its neighbours, so there
+// every row goes out every time.
+enum { ROW_TOUCHED = 1, ROW_SHOWN = 2 };
+
+bool RowsKept(const JPEG_PROPERTIES *props)
+{
+    return props->coefficientRows && !props->smoothUpsampling;
+}
+
+// A block decode that took bits.
+void TouchRow(JPEG_PROPERTIES *props, int row)
+{
+    if (!props->coefficientRows)
+        return;
+    props->coefficientRows[row] = ROW_TOUCHED;
+    if (props->flatRow == row)
+        props->flatRow = -1;
+}
+
+bool TookBits(const JpgBitInput *input, const JpgInputMark &mark)
+{
+    return input->consumed != mark.consumed || input->bitsHeld != mark.bitsHeld;
+}
+
+bool RowShown(const JPEG_PROPERTIES *props, int row)
+{
+    return RowsKept(props) && (props->coefficientRows[row] & ROW_SHOWN);
+}
+
+// The span's MCUs of one row, unless the bitmap shows them already; a row
+// without coefficients copies the pixels of one output before.
+int OutputRow(JPEG_PROPERTIES *props, const JpgMcuSpan &span, int row, int scale)
+{
+    if (row < span.firstRow || row >= span.endRow || RowShown(props, row))
+        return 0;
+    bool kept = RowsKept(props);
+    bool flat = kept && row < props->frameMcusDown && !(props->coefficientRows[row] & ROW_TOUCHED);
+    if (!(flat && props->flatRow >= 0 &&
+          JpgRepeatOutputRows(props, props->frameMcusAcross, props->flatRow, row, row + 1, scale))) {
+        for (int column = span.firstColumn; column < span.endColumn; column++) {
+            int result = OutputProgressiveMcu(props, column, row, scale);
+            if (result < 0)
+                return result;
+        }
+        // A reference for the rows like it: output whole from the bitmap's
+        // left edge, and all of its lines inside the bitmap.
+        int rows = props->dibHeight < 0 ? -props->dibHeight : props->dibHeight;
+        if (flat && span.firstColumn == 0 && (long long)(row + 1) * (8 / scale) * props->vMax <= rows)
+            props->flatRow = row;
+    }
+    if (kept)
+        props->coefficientRows[row] |= ROW_SHOWN;
+    return 0;
+}
+
 int OutputProgressiveMcu(JPEG_PROPERTIES *props, int column, int row, int scale)
 {
     if (column >= props->frameMcusAcross || row >= props->frameMcusDown)
@@ -59,12 +120,21 @@ int OutputProgressiveMcu(JPEG_PROPERTIES *props, int column, int row, int scale)
     return JpgOutputMcu(props, column, row, scale);
 }
 
-// The span of the frame's MCUs that the read writes.
+// The span of the frame's MCUs that the read writes: the region's, or
+// those the bitmap holds (and the delayed ones after them).
 void FrameSpan(const JPEG_PROPERTIES *props, int scale, JpgMcuSpan *span)
 {
-    int size = 8 / scale;
-    JpgOutputSpan(props, props->frameMcusAcross, props->frameMcusDown, size * props->hMax, size * props->vMax,
-                  span);
+    int size = 8 / scale, width = size * props->hMax, height = size * props->vMax;
+    JpgOutputSpan(props, props->frameMcusAcross, props->frameMcusDown, width, height, span);
+    if (props->regionInForce || JpgHookTakesCoefficients(props))
+        return;
+    int rows = props->dibHeight < 0 ? -props->dibHeight : props->dibHeight;
+    int across = JpgCeilDiv(props->dibWidth > 0 ? props->dibWidth : 0, width) + props->columnDelay;
+    int down = JpgCeilDiv(rows, height) + props->rowDelay;
+    if (span->endColumn > across)
+        span->endColumn = across;
+    if (span->endRow > down)
+        span->endRow = down;
 }
 
 // One block of a DC scan: the first pass starts the block afresh, later
@@ -87,9 +157,12 @@ int DecodeDcMcu(JpgBitInput *input, JpgScan *scan, JPEG_PROPERTIES *props, int c
         int16_t *block = mcu + props->componentBlockOffset[sc.frameIndex] * 64;
         for (int by = 0; by < sc.v; by++)
             for (int bx = 0; bx < sc.h; bx++, block += 64) {
+                JpgInputMark mark(input);
                 int result = DecodeDcBlock(input, scan, sc, &scan->dcPredictor[i], block);
                 if (result < 0)
                     return result;
+                if (TookBits(input, mark))
+                    TouchRow(props, row);
             }
     }
     return 0;
@@ -104,9 +177,21 @@ int DecodeDcInterleaved(JpgBitInput *input, JpgScan *scan, JPEG_PROPERTIES *prop
         [&](int column, int row) { return DecodeDcMcu(input, scan, props, column, row); },
         [](int, int) {}, // the coefficients stay as they are
         [&](int column, int row) {
-            return ready && InSpan(span, column, row) ? OutputProgressiveMcu(props, column, row, scale) : 0;
+            if (!ready || !InSpan(span, column, row) || RowShown(props, row))
+                return 0;
+            int result = OutputProgressiveMcu(props, column, row, scale);
+            if (column == span.endColumn - 1 && RowsKept(props))
+                props->coefficientRows[row] |= ROW_SHOWN;
+            return result;
         },
-        [](int, int, int) { return false; }); // every MCU keeps coefficients of its own
+        // Rows that keep their coefficients need no walk where nothing is
+        // output, or where the bitmap shows them already.
+        [&](int, int first, int end) {
+            for (int row = first + props->rowDelay; ready && row < end + props->rowDelay; row++)
+                if (row >= span.firstRow && row < span.endRow && !RowShown(props, row))
+                    return false;
+            return true;
+        });
 }
 
 // A scan of one component codes its blocks in raster order over that
@@ -129,12 +214,21 @@ int DecodeSingle(JpgBitInput *input, JpgScan *scan, JPEG_PROPERTIES *props, int 
             // of the component, then on to the next MCU.
             int16_t *block = CoefficientBlock(props, sc.frameIndex, 0, blockRow);
             ptrdiff_t nextMcu = (ptrdiff_t)(BlocksPerMcu(props) - sc.h + 1) * 64;
+            long long rowStart = (long long)blockRow * gridAcross;
             for (int blockColumn = 0, bx = 0; blockColumn < gridAcross; blockColumn++) {
-                if (blockColumn > 0)
-                    block += ++bx < sc.h ? 64 : (bx = 0, nextMcu);
-                // Up to the restart point of a marker that stopped the
-                // decoding, blocks keep their coefficients (JpgRunMcus).
-                if (!stalled) {
+                if (stalled) {
+                    // Up to the restart point of a marker that stopped the
+                    // decoding, blocks keep their coefficients (JpgRunMcus)
+                    // and are stepped over at once.
+                    long long point = JpgResumingMcu(scan, gridAcross, gridDown, rowStart + blockColumn);
+                    if (point >= rowStart + gridAcross)
+                        break;
+                    blockColumn = (int)(point - rowStart);
+                    block = CoefficientBlock(props, sc.frameIndex, blockColumn, blockRow);
+                    bx = blockColumn % sc.h;
+                } else {
+                    if (blockColumn > 0)
+                        block += ++bx < sc.h ? 64 : (bx = 0, nextMcu);
                     JpgInputMark mark(input);
                     int result;
                     if (scan->ss == 0)
@@ -147,6 +241,8 @@ int DecodeSingle(JpgBitInput *input, JpgScan *scan, JPEG_PROPERTIES *props, int 
                         return result;
                     if (input->exhausted)
                         return JPG_ERR_EOF;
+                    if (TookBits(input, mark))
+                        TouchRow(props, mcuRow);
                     stalled = mark.Stalled(input);
                 }
                 if (scan->restartInterval &&
@@ -158,14 +254,11 @@ int DecodeSingle(JpgBitInput *input, JpgScan *scan, JPEG_PROPERTIES *props, int 
         bool last = mcuRow == mcuRows - 1;
         if (ready) {
             // The row after the last releases the delayed one.
-            for (int row = mcuRow; row <= mcuRow + (last ? props->rowDelay : 0); row++)
-                for (int column = span.firstColumn; column < span.endColumn; column++) {
-                    if (!InSpan(span, column, row))
-                        continue;
-                    int result = OutputProgressiveMcu(props, column, row, scale);
-                    if (result < 0)
-                        return result;
-                }
+            for (int row = mcuRow; row <= mcuRow + (last ? props->rowDelay : 0); row++) {
+                int result = OutputRow(props, span, row, scale);
+                if (result < 0)
+                    return result;
+            }
         }
         if (props->stopRequest && !last && !(props->rowDelay && mcuRow == 0)) {
             props->stopRequest = 0;
@@ -216,11 +309,10 @@ int JpgOutputProgressiveImage(JPEG_PROPERTIES *props, int scale)
         return 0;
     JpgMcuSpan span;
     FrameSpan(props, scale, &span);
-    for (int row = span.firstRow; row < span.endRow; row++)
-        for (int column = span.firstColumn; column < span.endColumn; column++) {
-            int result = OutputProgressiveMcu(props, column, row, scale);
-            if (result < 0)
-                return result;
-        }
+    for (int row = span.firstRow; row < span.endRow; row++) {
+        int result = OutputRow(props, span, row, scale);
+        if (result < 0)
+            return result;
+    }
     return 0;
 }

@@ -70,7 +70,6 @@ void Capture(const JpgBitInput *input, const JpgScan *scan, long long offset, Jp
     state->offset = offset;
     state->bitBuffer = input->bitBuffer;
     state->bitsHeld = input->bitsHeld;
-    state->restartsSeen = scan->restartsSeen;
     memcpy(state->dcPredictor, scan->dcPredictor, sizeof state->dcPredictor);
     state->pendingMarker = input->pendingMarker;
     // The bytes on either side of the position: the bit buffer came from
@@ -117,8 +116,8 @@ int Restore(JpgBitInput *input, JpgScan *scan, const JpgRowState &state, bool ch
     input->bitsHeld = state.bitsHeld;
     input->pendingMarker = state.pendingMarker;
     input->exhausted = false;
+    input->endsInMarker = false;
     input->eobRun = 0;
-    scan->restartsSeen = state.restartsSeen;
     memcpy(scan->dcPredictor, state.dcPredictor, sizeof scan->dcPredictor);
     return STATE_RESTORED;
 }

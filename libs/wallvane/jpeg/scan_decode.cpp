@@ -117,10 +117,10 @@ int JpgCheckRestart(JpgBitInput *input, JpgScan *scan, int mcusAcross, int mcusD
         scan->dcPredictor[i] = 0;
     input->bitsHeld = 0;
     input->eobRun = 0;
+    // Any restart marker ends the interval, whatever its number: a stream
+    // whose markers were renumbered holds its data all the same.
     int marker = JpgNextMarker(input);
-    int expected = JPG_RST0 + (scan->restartsSeen & 7);
-    scan->restartsSeen++;
-    if (marker == expected)
+    if (marker >= JPG_RST0 && marker <= JPG_RST7)
         return 0;
     // Another picture's start is left for the marker reader, which tells it
     // apart from a restart marker out of order.
@@ -305,6 +305,10 @@ int JpgDecodeScan(JpgBitInput *input, JpgScan *scan, JPEG_PROPERTIES *props)
     else
         result = region ? JpgDecodeSequentialScanRoi(input, scan, props, scale)
                         : JpgDecodeSequentialScan(input, scan, props, scale);
+    // Data that end inside a marker are damaged, also where the blocks
+    // took no bit past them.
+    if (result == 0 && input->endsInMarker)
+        result = JPG_ERR_DATA;
     if (result == 0)
         input->bitsHeld = 0;
     dispatch->mmx_state_clear();

@@ -7,9 +7,6 @@
 
 #include "colour_terms.h"
 #include "jpeg_decoder.h"
-#if defined(__x86_64__)
-#include "jpeg_simd.h"
-#endif
 #include "jpeg_dispatch.h"
 
 namespace {
@@ -386,26 +383,12 @@ void JpgSmoothMcu(const JpgSmoothSource *s)
     }
 }
 
-// A whole MCU of the usual smoothed shape goes through the MCU kernel
-// straight from the row buffers, the same on every processor type: every
-// 64-bit x86 processor has the 128-bit registers its wide form takes. False
-// leaves it to the planes.
-static bool RowKernelInUse = true;
-
-void JpgUseSmoothRowKernelForTests(bool use)
-{
-    RowKernelInUse = use;
-}
-
+// A whole MCU of the usual smoothed shape goes through the record's MCU
+// body straight from the row buffers; false leaves it to the planes.
 bool JpgSmoothMcuByRows(JPEG_PROPERTIES *p, int a, int b, int layout, uint8_t *address, ptrdiff_t step)
 {
-#if defined(__x86_64__)
-    JpgSmoothMcuKernel kernel = JpgSmoothMcuSse2;
-#else
-    JpgSmoothMcuKernel kernel = JpgSmoothMcu;
-#endif
     const RowBuffers *buffers = static_cast<const RowBuffers *>(p->rowBuffers);
-    if (!buffers->kernelShape || !RowKernelInUse)
+    if (!buffers->kernelShape || !p->smoothMcu)
         return false;
     const uint8_t *here = SlotBase(buffers, b);
     int chromaColumn = FirstColumn(buffers, 1, a);
@@ -432,6 +415,6 @@ bool JpgSmoothMcuByRows(JPEG_PROPERTIES *p, int a, int b, int layout, uint8_t *a
     source.layout = layout;
     source.dib = address;
     source.lineStep = step;
-    kernel(&source);
+    p->smoothMcu(&source);
     return true;
 }

@@ -1,6 +1,7 @@
 // A process for the process tree to end: it only waits (five minutes at
 // most, should nobody end it). Started with "parent", it first starts one
-// more of itself, so that there is a subtree to end.
+// more of itself, so that there is a subtree to end; started with "busy", it
+// keeps a processor busy instead (a minute at most), for the tree's load.
 #include <windows.h>
 
 #include <cstring>
@@ -24,6 +25,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
             return 3;
         CloseHandle(child.hThread);
         CloseHandle(child.hProcess);
+    }
+    if (commandLine && std::strstr(commandLine, "busy")) {
+        volatile unsigned spins = 0;
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 60 * 1000;)
+            ++spins;
+        return 0;
     }
     Sleep(5 * 60 * 1000);
     return 0;

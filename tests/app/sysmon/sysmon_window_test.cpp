@@ -17,6 +17,7 @@
 #include "memstat_window.h"
 #include "perf_block_builder.h"
 #include "perf_counters.h"
+#include "process_snapshot.h"
 #include "process_tree_dialog.h"
 #include "sysmon_ids.h"
 #include "sysmon_seams.h"
@@ -431,6 +432,45 @@ TEST_F(SysmonWindows, ProcessTreeWithoutAnyProcessListSaysSo)
 
 // Performance data that lists no process, as under Wine: the tree, the dump
 // and both kills work from the system's process list.
+const ProcessInfo *RecordOf(const std::vector<ProcessInfo> &records, int count, DWORD pid)
+{
+    for (int i = 0; i < count; ++i)
+        if (records[i].pid == pid)
+            return &records[i];
+    return nullptr;
+}
+
+// Each process shows its own load: Wine's GetProcessTimes answered for every
+// process with the asker's times, and every row showed the same percentage.
+TEST_F(SysmonWindows, ProcessListShowsEachProcessItsOwnLoad)
+{
+    ChildProgram busy(WindowsPath(PROCESS_SLEEPER), "busy");
+    ChildProgram idle(WindowsPath(PROCESS_SLEEPER), "");
+    ASSERT_TRUE(busy.Started() && idle.Started());
+    std::vector<ProcessInfo> before(512), after(512);
+    int counted = ReadSystemProcessSnapshot(before.data(), 512);
+    ASSERT_NE(RecordOf(before, counted, busy.ProcessId()), nullptr);
+    ASSERT_NE(RecordOf(before, counted, idle.ProcessId()), nullptr);
+    // Until the busy one has used a quarter of a second since the first look.
+    const ProcessInfo *loaded = nullptr, *resting = nullptr;
+    int n = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            n = ReadSystemProcessSnapshot(after.data(), 512, before.data(), counted);
+            loaded = RecordOf(after, n, busy.ProcessId());
+            const ProcessInfo *was = RecordOf(before, counted, busy.ProcessId());
+            return loaded && was && loaded->previousRawTime >= was->previousRawTime + SECOND / 4;
+        },
+        ScaledWait(20000)))
+        << "the busy process used no processor time";
+    resting = RecordOf(after, n, idle.ProcessId());
+    ASSERT_NE(resting, nullptr);
+    EXPECT_GE(loaded->cpu, 10u);
+    EXPECT_LE(resting->cpu, 2u);
+    EXPECT_LT(RecordOf(before, counted, idle.ProcessId())->previousRawTime, SECOND / 2)
+        << "a process that only waits has used little";
+}
+
 TEST_F(SysmonWindows, ProcessTreeFallsBackToTheSystemProcessList)
 {
     fake.namesReadable = false;

@@ -98,6 +98,37 @@ TEST_F(PlayerFixture, SettingsRoundTripLeavesNoRowsOfALongerListBehind)
     EXPECT_STREQ(EntryOfRow(player->list, 2)->path, File("n2.wav").c_str());
 }
 
+// Add Dir's browser starts at the folder last chosen with it, chosen just
+// before or saved by the player's last run, and says so in its status line.
+TEST_F(PlayerFixture, AddDirStartsAtTheLastFolderChosenWithIt)
+{
+    const int BROWSER_TREE = 0x3741, BROWSER_STATUS_LINE = 0x3743;
+    WriteValue("MP3_Window", "100 100 400 300 0 0 0 2 0 -1 200 -1 0 0");
+    std::string chosen = folder.Path() + "\\music";
+    ASSERT_TRUE(CreateDirectoryA(chosen.c_str(), nullptr));
+    WriteValue("MP3_LastAddDirPath", chosen);
+    std::vector<std::string> shown;
+    ModalDialogAnswerer answerer([&](HWND dialog) {
+        // The player is a dialog too.
+        if (!GetDlgItem(dialog, BROWSER_TREE))
+            return;
+        char status[MAX_PATH] = {};
+        GetDlgItemTextA(dialog, BROWSER_STATUS_LINE, status, sizeof status);
+        shown.push_back(status);
+        // OK elsewhere would add the folder it stopped at, the home folder.
+        bool pick = shown.size() == 1 && chosen == status;
+        PostMessageA(dialog, WM_COMMAND, pick ? IDOK : IDCANCEL, 0);
+    });
+    Open();
+    SendMessageA(window, WM_COMMAND, CM_ADD_DIR, 0);
+    Close();
+    EXPECT_EQ(ReadValue("MP3_LastAddDirPath"), chosen);
+    Open();
+    SendMessageA(window, WM_COMMAND, CM_ADD_DIR, 0);
+    EXPECT_EQ(shown, std::vector<std::string>(3, chosen))
+        << "the first browser, the next of the same Add Dir, and the first after a restart";
+}
+
 TEST_F(PlayerFixture, ABadRegistryRowIsLeftOutAndLaterRowsKept)
 {
     WriteValue("MP3_Window", "100 100 400 300 3 0 0 2 0 -1 200 -1 0 0");

@@ -66,9 +66,7 @@ TEST_F(Changer, LibraryExportsItsRunnerUnderItsPlainName)
 
 TEST_F(Changer, SettingsAreReadAtStartAndWrittenAtClose)
 {
-    // A first run has no key yet: the defaults and the current folder.
-    char current[MAX_PATH] = "";
-    GetCurrentDirectoryA(sizeof current, current);
+    // A first run has no key yet: the defaults, and no folder chosen.
     HWND window = BGChangerRunner(nullptr);
     ASSERT_NE(window, nullptr);
     ChangerWindow *changer = ChangerOf(window);
@@ -76,9 +74,21 @@ TEST_F(Changer, SettingsAreReadAtStartAndWrittenAtClose)
     const ChangerSettings &fresh = changer->settings;
     EXPECT_EQ(std::vector<int>({fresh.refreshMinutes, fresh.sharpen, fresh.sharpenMore, fresh.bilinear}),
               std::vector<int>({10, 1, 0, 1}));
-    EXPECT_STREQ(changer->directory, current);
+    EXPECT_STREQ(changer->directory, "");
     DestroyWindow(window);
     EXPECT_EQ(GetValue("software\\Kestrova", "BG Changer Vars"), "10 1 0 1");
+
+    // A key without its folder value takes the current folder.
+    char current[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof current, current);
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(root.Key(), "software\\Kestrova", 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    RegDeleteValueA(key, "BG Changer Image Path");
+    RegCloseKey(key);
+    window = BGChangerRunner(nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(ChangerOf(window)->directory, current);
+    DestroyWindow(window);
 
     SetValue("software\\Kestrova", "BG Changer Vars", "30 0 1 0");
     SetValue("software\\Kestrova", "BG Changer Image Path", folder);

@@ -53,22 +53,7 @@ inline void StoreRows(int16_t *block, int row, const __m64 x[8])
 
 void Inverse8(__m64 x[8])
 {
-    __m64 z10 = Sub(x[5], x[3]), z13 = Add(x[5], x[3]), z11 = Add(x[1], x[7]), z12 = Sub(x[1], x[7]);
-    __m64 t7 = Add(z11, z13), t11 = Times(Sub(z11, z13), 23040, 2);
-    __m64 z5 = Times(Add(z10, z12), 30272, 2);
-    __m64 t10 = Sub(Times(z12, 17728, 2), z5), t12 = Add(Times(z10, -21408, 3), z5);
-    __m64 t6 = Sub(t12, t7), t5 = Sub(t11, t6), t4 = Add(t10, t5);
-    __m64 e10 = Add(x[0], x[4]), e11 = Sub(x[0], x[4]), e13 = Add(x[2], x[6]);
-    __m64 e12 = Sub(Times(Sub(x[2], x[6]), 23040, 2), e13);
-    __m64 e0 = Add(e10, e13), e3 = Sub(e10, e13), e1 = Add(e11, e12), e2 = Sub(e11, e12);
-    x[0] = Add(e0, t7);
-    x[7] = Sub(e0, t7);
-    x[1] = Add(e1, t6);
-    x[6] = Sub(e1, t6);
-    x[2] = Add(e2, t5);
-    x[5] = Sub(e2, t5);
-    x[4] = Add(e3, t4);
-    x[3] = Sub(e3, t4);
+    aan16::Inverse8(x);
 }
 
 // Descaled by 16 without rounding, level-shifted with saturation and
@@ -128,9 +113,15 @@ void JpgFdctAanMmx(int16_t *block)
 #endif
 }
 
-// Columns first, then rows, as the generic transform.
+// Columns first, then rows, as the generic transform. Every 64-bit x86
+// processor has the 128-bit registers of the wider form, which takes the
+// very steps of the MMX passes on eight lanes.
 void JpgIdctAanMmx(int16_t *block)
 {
+#if defined(__x86_64__)
+    JpgIdctAanSse2(block);
+#else
     DownColumns<Inverse8>(block);
     AlongRows<Inverse8, true>(block);
+#endif
 }

@@ -10,6 +10,7 @@
 namespace {
 
 using aan16::Forward8;
+using aan16::Inverse8;
 
 // Rows become lanes and lanes rows.
 inline void Transpose(__m128i x[8])
@@ -32,18 +33,50 @@ inline void Transpose(__m128i x[8])
     }
 }
 
+inline void LoadRows(const int16_t *block, __m128i x[8])
+{
+    for (int r = 0; r < 8; r++)
+        x[r] = _mm_loadu_si128((const __m128i *)(block + 8 * r));
+}
+
+inline void StoreRows(int16_t *block, const __m128i x[8])
+{
+    for (int r = 0; r < 8; r++)
+        _mm_storeu_si128((__m128i *)(block + 8 * r), x[r]);
+}
+
 } // namespace
 
 // Rows first, then columns, as the MMX form.
 JPG_SIMD_ENTRY void JpgFdctAanSse2(int16_t *block)
 {
     __m128i x[8];
-    for (int r = 0; r < 8; r++)
-        x[r] = _mm_loadu_si128((const __m128i *)(block + 8 * r));
+    LoadRows(block, x);
     Transpose(x);
     Forward8(x);
     Transpose(x);
     Forward8(x);
-    for (int r = 0; r < 8; r++)
-        _mm_storeu_si128((__m128i *)(block + 8 * r), x[r]);
+    StoreRows(block, x);
+}
+
+// Columns first, then rows, as the MMX form: descaled by 16 without
+// rounding, level-shifted with saturation and limited to 0..255 by an
+// unsigned-saturating pack.
+JPG_SIMD_ENTRY void JpgIdctAanSse2(int16_t *block)
+{
+    __m128i x[8];
+    LoadRows(block, x);
+    Inverse8(x);
+    Transpose(x);
+    Inverse8(x);
+    __m128i shift = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+    for (int k = 0; k < 8; k += 2) {
+        __m128i a = _mm_adds_epi16(_mm_srai_epi16(x[k], 4), shift);
+        __m128i b = _mm_adds_epi16(_mm_srai_epi16(x[k + 1], 4), shift);
+        __m128i bytes = _mm_packus_epi16(a, b);
+        x[k] = _mm_unpacklo_epi8(bytes, zero);
+        x[k + 1] = _mm_unpackhi_epi8(bytes, zero);
+    }
+    Transpose(x);
+    StoreRows(block, x);
 }

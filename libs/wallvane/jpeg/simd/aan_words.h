@@ -67,4 +67,27 @@ inline __attribute__((always_inline)) void Forward8(Vector x[8])
     x[7] = Sub(z11, z4);
 }
 
+// The inverse butterfly of the MMX form (its arrangement and constants),
+// on either register.
+template <class Vector>
+inline __attribute__((always_inline)) void Inverse8(Vector x[8])
+{
+    Vector z10 = Sub(x[5], x[3]), z13 = Add(x[5], x[3]), z11 = Add(x[1], x[7]), z12 = Sub(x[1], x[7]);
+    Vector t7 = Add(z11, z13), t11 = Times(Sub(z11, z13), 23040, 2);
+    Vector z5 = Times(Add(z10, z12), 30272, 2);
+    Vector t10 = Sub(Times(z12, 17728, 2), z5), t12 = Add(Times(z10, -21408, 3), z5);
+    Vector t6 = Sub(t12, t7), t5 = Sub(t11, t6), t4 = Add(t10, t5);
+    Vector e10 = Add(x[0], x[4]), e11 = Sub(x[0], x[4]), e13 = Add(x[2], x[6]);
+    Vector e12 = Sub(Times(Sub(x[2], x[6]), 23040, 2), e13);
+    Vector e0 = Add(e10, e13), e3 = Sub(e10, e13), e1 = Add(e11, e12), e2 = Sub(e11, e12);
+    x[0] = Add(e0, t7);
+    x[7] = Sub(e0, t7);
+    x[1] = Add(e1, t6);
+    x[6] = Sub(e1, t6);
+    x[2] = Add(e2, t5);
+    x[5] = Sub(e2, t5);
+    x[4] = Add(e3, t4);
+    x[3] = Sub(e3, t4);
+}
+
 } // namespace aan16

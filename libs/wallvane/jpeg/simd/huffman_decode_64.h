@@ -9,8 +9,9 @@
 // and at the end of the data, loading stops without an error; once fewer
 // bits are held than a step may need, the block goes the generic decoder's
 // careful way (NearEnd), so that what follows the data is decoded alike on
-// every processor type. Data that end inside a marker (on an 0xFF) are
-// damaged, as the generic decoder has it.
+// every processor type. Data that end inside a marker (on an 0xFF) end
+// the loading too; the careful way reports them damaged at the block that
+// needs bits past them, as the generic decoder does.
 #pragma once
 #include <mmintrin.h>
 #include <string.h>
@@ -140,7 +141,6 @@ inline Word EightBytes(const uint8_t *bytes)
 struct PackedBits {
     Word bits;
     int count;
-    bool damaged; // the data end inside a marker
     // The read position, kept here between the loadings of whole bytes by
     // TopUp, and how many bytes past the next 8 it may take (below 0: none,
     // or a marker is pending).
@@ -173,7 +173,6 @@ inline unsigned Peek(const PackedBits &b, int n)
 inline PackedBits TakeOver(const JpgBitInput *input)
 {
     PackedBits b;
-    b.damaged = false;
     b.count = input->bitsHeld;
     b.bits = WordOf(b.count > 0 ? input->bitBuffer << (64 - b.count) : 0);
     LoadPosition(input, b);
@@ -240,7 +239,7 @@ __attribute__((noinline)) PackedBits RefillByBytes(JpgBitInput *input, PackedBit
                 next = NextByte(input);
             while (next == 0xFF);
             if (next < 0) {
-                b.damaged = true;
+                input->endsInMarker = true;
                 return b;
             }
             if (next != 0) {
@@ -385,9 +384,7 @@ inline int EndOfData(JpgBitInput *input, int result)
 
 inline void CarefulAgain(JpgBitInput *input, PackedBits &b)
 {
-    bool damaged = b.damaged;
     b = TakeOver(input);
-    b.damaged = damaged;
 }
 
 inline int NearEnd(JpgBitInput *input, PackedBits &b, const JpgHuffTable *ac, int16_t *block, int k)
@@ -448,7 +445,7 @@ int DecodeBlockPacked(JpgBitInput *input, const JpgHuffTable *dc, const JpgHuffT
     PackedBits b = TakeOver(input);
     int result = DecodeBlockBits<Branchless>(input, b, dc, ac, predictor, block);
     HandBack(input, b);
-    return result < 0 ? result : b.damaged ? JPG_ERR_DATA : 0;
+    return result;
 }
 
 // Only the DC value is kept; the AC symbols and their bits are passed over.
@@ -460,8 +457,7 @@ inline int DecodeDcOnlyPacked(JpgBitInput *input, const JpgHuffTable *dc, const 
         b = Refill(input, b);
     if (b.count < 32) {
         HandBack(input, b);
-        int result = EndOfData(input, JpgDecodeBlockDcOnly(input, dc, ac, predictor, dcOut));
-        return result < 0 ? result : b.damaged ? JPG_ERR_DATA : 0;
+        return EndOfData(input, JpgDecodeBlockDcOnly(input, dc, ac, predictor, dcOut));
     }
     *dcOut = (int16_t)DecodeDc<false>(b, dc, predictor);
     int result = 0;
@@ -484,7 +480,7 @@ inline int DecodeDcOnlyPacked(JpgBitInput *input, const JpgHuffTable *dc, const 
         k += r + 1;
     }
     HandBack(input, b);
-    return result < 0 ? result : b.damaged ? JPG_ERR_DATA : 0;
+    return result;
 }
 
 } // namespace

@@ -99,8 +99,8 @@ TEST_F(NoteWindow, CreationGivesASubclassedEditorBelowTheStrip)
     EXPECT_EQ(state->slot, slot);
     EXPECT_EQ(state->note, z.window);
     EXPECT_EQ(state->edit, z.editWindow);
-    // Hidden top-most windows slow down every window shown after them.
-    EXPECT_EQ(state->lineColumn, nullptr) << "the indicator is made when it is first shown";
+    EXPECT_NE(state->lineColumn, nullptr) << "the line/column window is made with the note";
+    EXPECT_FALSE(state->lineColumn && IsWindowVisible(state->lineColumn));
 
     RECT client, edit;
     GetClientRect(z.window, &client);
@@ -558,9 +558,9 @@ TEST_F(NoteWindow, LineColumnIndicatorFollowsTheCaret)
     HWND edit = ZettlyTable[slot].editWindow;
     auto *state = (ZettlyEditState *)GetWindowLongPtrA(edit, GWLP_USERDATA);
     SetForegroundWindow(ZettlyTable[slot].window);
+    ASSERT_NE(state->lineColumn, nullptr);
     SetFocus(edit);
     ASSERT_EQ(GetFocus(), edit);
-    ASSERT_NE(state->lineColumn, nullptr);
     SetWindowTextA(edit, "first\rsecond\rthird");
     LONG line2 = (LONG)SendMessageA(edit, EM_LINEINDEX, 1, 0);
     SendMessageA(edit, EM_SETSEL, line2 + 3, line2 + 3);

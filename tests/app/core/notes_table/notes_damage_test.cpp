@@ -26,8 +26,11 @@ int CountIn(const std::string &text, const char *line)
 }
 } // namespace
 
-// Bytes overwritten across the end of one text and the start of the next:
-// every other note keeps its own text, and the message counts the two.
+// Bytes overwritten across the end of one text and the start of the next,
+// in the files of this copy and as an older copy wrote them (no stamps):
+// every other note keeps its own text, and the message counts the two. With
+// the ending alone overwritten every note shows its own text, and only the
+// ending is told.
 TEST_F(NotesFileDamage, LostSeparatorShiftsNoText)
 {
     const int notes = 8;
@@ -58,36 +61,47 @@ TEST_F(NotesFileDamage, LostSeparatorShiftsNoText)
         int text;      // the text whose end is overwritten
         size_t before; // bytes before its end
         size_t count;
-    } places[] = {{0, 30, 200}, {3, 5, 200}, {5, 120, 150}, {6, 60, 200}, {7, 40, 42}};
-    for (const Place &p : places) {
-        SCOPED_TRACE("text " + std::to_string(p.text));
-        Restart();
-        DeleteAllFiles();
-        for (int i = 0; i < 4; ++i)
-            Put(names[i], saved[i]);
-        std::string str = saved[1];
-        size_t from = ends[(size_t)p.text] - p.before;
-        size_t count = std::min(p.count, str.size() - from);
-        str.replace(from, count, noise(count));
-        Put("zettly.str", str);
-        MessageBoxRecorder boxes(IDNO);
-        ASSERT_EQ(Reload(), notes);
-        bool last = p.text == notes - 1;
-        for (int i = 0; i < notes; ++i) {
-            if (i == p.text || (!last && i == p.text + 1))
-                continue;
-            std::string why;
-            EXPECT_TRUE(HasRichText(ZettlyTable[i].editWindow, words + std::to_string(i), &why))
-                << "note " << i << ": " << why;
+    } places[] = {{0, 30, 200}, {3, 5, 200}, {5, 120, 150}, {6, 60, 200}, {7, 40, 42}, {2, 0, 2}};
+    for (bool older : {false, true}) {
+        for (const Place &p : places) {
+            SCOPED_TRACE((older ? "older copy's, text " : "text ") + std::to_string(p.text));
+            Restart();
+            DeleteAllFiles();
+            for (int i = 0; i < 4; ++i)
+                Put(names[i], saved[i]);
+            if (older)
+                AsWrittenByAnOlderCopy();
+            bool endingOnly = p.before == 0 && p.count == 2;
+            std::string str = saved[1];
+            size_t from = ends[(size_t)p.text] - p.before;
+            size_t count = std::min(p.count, str.size() - from);
+            str.replace(from, count, noise(count));
+            Put("zettly.str", str);
+            MessageBoxRecorder boxes(IDNO);
+            ASSERT_EQ(Reload(), notes);
+            bool last = p.text == notes - 1;
+            for (int i = 0; i < notes; ++i) {
+                if (!endingOnly && (i == p.text || (!last && i == p.text + 1)))
+                    continue;
+                std::string why;
+                EXPECT_TRUE(HasRichText(ZettlyTable[i].editWindow, words + std::to_string(i), &why))
+                    << "note " << i << ": " << why;
+            }
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            const std::string &text = boxes.Boxes()[0].text;
+            int told = CountIn(text, "zettly texts are damaged") +
+                       CountIn(text, "zettly texts lost their start") +
+                       CountIn(text, "have no text in the file") +
+                       CountIn(text, "cannot be told apart from the damage");
+            EXPECT_EQ(told, endingOnly ? 0 : last ? 1 : 2) << text;
+            if (endingOnly) {
+                EXPECT_EQ(CountIn(text, "damaged pieces of text belong to no zettly"), 1) << text;
+            }
+            EXPECT_EQ(CountIn(text, "have no record"), 0) << text;
+            EXPECT_EQ(text.find("zettly.str is not what the last save wrote") != std::string::npos,
+                      !older)
+                << text;
         }
-        ASSERT_EQ(boxes.Boxes().size(), 1u);
-        const std::string &text = boxes.Boxes()[0].text;
-        int told = CountIn(text, "zettly texts are damaged") +
-                   CountIn(text, "zettly texts lost their start") +
-                   CountIn(text, "have no text in the file");
-        EXPECT_EQ(told, last ? 1 : 2) << text;
-        EXPECT_EQ(CountIn(text, "have no record"), 0) << text;
-        EXPECT_NE(text.find("zettly.str is not what the last save wrote"), std::string::npos);
     }
 }
 

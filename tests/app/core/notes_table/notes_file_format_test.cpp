@@ -252,8 +252,10 @@ TEST(NotesFileFormat, StrayZeroBytesNeverShiftTextsOntoOtherNotes)
 // The end of one text and the start of the next overwritten, in a file
 // without stamps: the records say one text is missing. Where the damage
 // shows where the lost text's rest starts it goes to its own note; where it
-// does not, the notes from the damage on get nothing rather than a
-// neighbour's text (raw high bytes, as older copies wrote, say nothing).
+// does not, the notes saved in the damage get nothing rather than a
+// neighbour's text (raw high bytes, as older copies wrote, say nothing),
+// and the whole text after it, up to a whole end of the file, stays the
+// last note's.
 TEST(NotesFileFormat, LostTextStartIsPlacedOnlyWhereTheDamageTellsIt)
 {
     std::string a = "{\\rtf1 {\\b one}\\par}", d = "{\\rtf1 {\\b four}\\par}";
@@ -262,10 +264,10 @@ TEST(NotesFileFormat, LostTextStartIsPlacedOnlyWhereTheDamageTellsIt)
         std::string merged;             // the second and third texts run together
         std::vector<std::string> texts; // "-" a note left empty for the damage
     } cases[] = {
-        {"never closes", "{\\rtf1 {\\b tw{\x81" "ee}\\par}", {a, "-", "-", "-"}},
+        {"never closes", "{\\rtf1 {\\b tw{\x81" "ee}\\par}", {a, "-", "-", d}},
         {"closes early", "{\\rtf1 {\\b two}\\par}}x\\b three}\\par}",
          {a, "{\\rtf1 {\\b two}\\par}", "}x\\b three}\\par}", d}},
-        {"control bytes", "{\\rtf1 {\\b tw\x01\x02three}\\par}", {a, "-", "-", "-"}},
+        {"control bytes", "{\\rtf1 {\\b tw\x01\x02three}\\par}", {a, "-", "-", d}},
     };
     for (const Case &k : cases) {
         std::string file = a + Z(2) + k.merged + Z(2) + d + Z(2);
@@ -304,12 +306,12 @@ struct SavedSet {
     ByteBuffer records, file;
     std::vector<size_t> starts; // where each text starts in the file
 };
-SavedSet SaveSet(bool stamped)
+SavedSet SaveSet(bool stamped, int notes = 14)
 {
     SavedSet set;
     ZettlyRecord defaults = SampleRecord(99);
     AppendRecordFileHead(&set.records, nullptr, 0, &defaults);
-    for (int n = 0; n < 14; ++n) {
+    for (int n = 0; n < notes; ++n) {
         // Raw accented letters as older copies wrote them; some notes empty.
         char body[200];
         std::snprintf(body, sizeof body,
@@ -332,10 +334,12 @@ SavedSet SaveSet(bool stamped)
 
 // Splits a damaged copy of the set and checks that no note shows bytes of a
 // text saved for another and that each note counted as damaged, missing or
-// left empty is one not shown as saved; with stamps, that every such note is
-// counted. Returns the notes not shown as saved.
+// left empty is one not shown as saved; with stamps (or where every count
+// must be true), that every such note is counted. Returns the notes not
+// shown as saved; emptied, those left empty for the damage.
 std::vector<int> CheckSplit(const SavedSet &set, bool stamped, const ByteBuffer &file,
-                            const std::string &what)
+                            const std::string &what, bool countsTrue = false,
+                            std::vector<int> *emptied = nullptr)
 {
     std::vector<TextStamp> stamps;
     long count = ReadTextStamps(set.records.data(), set.records.size(), &stamps);
@@ -352,12 +356,17 @@ std::vector<int> CheckSplit(const SavedSet &set, bool stamped, const ByteBuffer 
         bool counted = !t || t->damaged || t->missing || t->unplaced;
         if (!exact)
             notShown.push_back((int)n);
-        if (stamped || counted)
+        if (emptied && t && t->unplaced)
+            emptied->push_back((int)n);
+        if (stamped || countsTrue || counted) {
             EXPECT_EQ(exact, !counted) << what << " note " << n;
-        for (size_t other = 0; other < set.texts.size(); ++other)
-            if (other != n)
+        }
+        for (size_t other = 0; other < set.texts.size(); ++other) {
+            if (other != n) {
                 EXPECT_EQ(shown.find(Tag((int)other)), std::string::npos)
                     << what << ": note " << n << " shows " << Tag((int)other);
+            }
+        }
     }
     return notShown;
 }
@@ -403,6 +412,64 @@ TEST(NotesFileFormat, DamagedTextsNeverLandOnAnotherNote)
                     }
                 }
             }
+        }
+    }
+}
+
+// A file as an older copy wrote it (no stamps), texts ending as the control
+// ends them, with 2 to 200 random bytes over each text's ending (the ending
+// alone too, and its first 0 byte alone, before an empty text) or cut inside
+// each text. Every count is true, no text moves to another note, and only
+// the notes whose texts lie in the damage are left empty; the whole texts
+// after the damage keep their notes up to the end of the file. An empty
+// text's place is told only by the ending before it.
+TEST(NotesFileFormat, OlderCopysDamagedFileEmptiesOnlyTheNotesInTheDamage)
+{
+    std::mt19937 random(20261212);
+    SavedSet set = SaveSet(false, 26), stamped = SaveSet(true, 26);
+    const int notes = (int)set.texts.size();
+    auto span = [&](int n, size_t *from, size_t *to) {
+        *from = set.starts[n] - (set.texts[n].empty() && n > 0 ? 2 : 0);
+        *to = n + 1 < notes ? set.starts[n + 1] : set.file.size();
+    };
+    for (int end = 0; end + 1 < notes; ++end) {
+        size_t ending = set.starts[end + 1] - 2;
+        for (int trial = 0; trial < 44; ++trial) {
+            size_t length = trial == 0 ? 2 : trial == 1 ? 1 : 2 + random() % 199;
+            size_t before = trial < 2 ? 0 : random() % length;
+            size_t from = ending > before ? ending - before : 0;
+            ByteBuffer file = set.file;
+            for (size_t i = from; i < from + length && i < file.size(); ++i)
+                file[i] = (uint8_t)(trial < 2 ? 'A' + random() % 26 : random());
+            std::string what = "bytes " + std::to_string(from) + "+" + std::to_string(length) +
+                               " over the end of " + std::to_string(end);
+            std::vector<int> emptied, outside;
+            std::vector<int> lost = CheckSplit(set, false, file, what, true, &emptied);
+            for (int n : emptied) {
+                size_t first, last;
+                span(n, &first, &last);
+                if (first >= from + length || last <= from)
+                    outside.push_back(n);
+            }
+            EXPECT_EQ(outside, std::vector<int>()) << what;
+            // Nothing of a text lies in its ending: every note shows its own,
+            // with stamps as well.
+            if (trial < 2 && !set.texts[end].empty()) {
+                EXPECT_EQ(lost, std::vector<int>()) << what;
+                EXPECT_EQ(CheckSplit(stamped, true, file, what), std::vector<int>()) << what;
+            }
+        }
+    }
+    for (int cut = 0; cut < notes; ++cut) {
+        size_t first, last;
+        span(cut, &first, &last);
+        for (size_t at = set.starts[cut] + 1; at < last; ++at) {
+            ByteBuffer file(set.file.begin(), set.file.begin() + at);
+            std::string what = "cut at " + std::to_string(at) + " inside " + std::to_string(cut);
+            std::vector<int> emptied;
+            std::vector<int> lost = CheckSplit(set, false, file, what, true, &emptied);
+            EXPECT_TRUE(emptied.empty()) << what;
+            EXPECT_TRUE(lost.empty() || lost.front() >= cut) << what;
         }
     }
 }

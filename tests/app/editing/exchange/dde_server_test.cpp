@@ -119,11 +119,19 @@ TEST_F(DdeServer, TextAndUnknownPokes)
     EXPECT_STREQ(ZettlyTable[slot].title, "") << "the default record's title";
     EXPECT_EQ(NoteText(slot), "");
 
-    Transact(XTYP_POKE, std::string("plain\0hidden", 12));
+    Transact(XTYP_POKE, std::string("plain\0\0", 7));
     slot = LastNote();
     EXPECT_STREQ(ZettlyTable[slot].title, "Unknown zettly format");
     EXPECT_EQ(NoteText(slot), "plain");
+    // Taken up to its NUL, the note would lose what follows.
+    EXPECT_FALSE(Transact(XTYP_POKE, std::string("plain\0hidden", 12)).flags & DDE_FACK);
     EXPECT_EQ(CountNotes(), 3);
+    // An .rtf named on a second copy's command line arrives as its document.
+    Transact(XTYP_POKE, "{\\rtf1\\ansi rich {\\b words}\\par}");
+    slot = LastNote();
+    EXPECT_STREQ(ZettlyTable[slot].title, "Unknown zettly format");
+    EXPECT_EQ(NoteText(slot).substr(0, 10), "rich words");
+    EXPECT_EQ(CountNotes(), 4);
 }
 
 TEST_F(DdeServer, PokesThatCannotBecomeNotesAreNotProcessed)
@@ -196,6 +204,10 @@ TEST_F(DdeServer, TextThatWouldDownOrStallTheProgramIsTamedOrRefusedWithItsReaso
         {"a wrapped paragraph of 100,000 characters", "{\\rtf1 " + std::string(100000, 'a') + "}",
          RICH_TEXT_TOO_MUCH_LAYOUT},
         {"more than a megabyte", std::string(1100000, 'x'), RICH_TEXT_TOO_LARGE},
+        {"a \\bin picture poked as text, cut at its first NUL",
+         "{\\rtf1 a{\\pict\\emfblip\\bin4 " + std::string("\x01\0\0\0", 4) + "}b}",
+         RICH_TEXT_NUL_CHARACTER},
+        {"a rich text cut short", "{\\rtf1 a{\\b b", RICH_TEXT_UNBALANCED},
     };
     for (const Case &c : refused) {
         ZettlyRecord record = TitledRecord(c.what);
@@ -219,6 +231,9 @@ TEST_F(DdeServer, TextThatWouldDownOrStallTheProgramIsTamedOrRefusedWithItsReaso
          "{\\rtf1{\\fonttbl{\\f0 " + std::string(1100, 'N') + ";}}\\f0 x}", "x"},
         {"a NUL character", "{\\rtf1 a\\u65536?b}", "ab"},
         {"600 KB behind \\bin", "{\\rtf1 \\bin600000 " + std::string(600000, 'b') + "c}", "c"},
+        // The control wrote them out raw, and the saved text no longer read
+        // whole by its shape.
+        {"control characters in plain text", "a\x01\x1b" "b\x7f\x0b" "c", "abc"},
     };
     for (const Tamed &c : tamed) {
         int reason = 0;

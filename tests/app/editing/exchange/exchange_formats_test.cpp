@@ -90,8 +90,11 @@ TEST(DdePoke, ShortOrForeignDataIsUnknownTextUpToItsNul)
 
     std::vector<uint8_t> withNul = Bytes("plain words");
     withNul.push_back(0);
-    withNul.push_back('x');
+    withNul.push_back(0);
     EXPECT_EQ(Text(Parse(withNul)), "plain words");
+    EXPECT_FALSE(Parse(withNul).cut) << "only NULs behind the first";
+    withNul.push_back('x');
+    EXPECT_TRUE(Parse(withNul).cut);
 
     EXPECT_EQ(Parse(Bytes("DDEZettlyExport\r")).form, POKE_UNKNOWN);
     ZettlyPoke empty;
@@ -108,9 +111,13 @@ TEST(DdePoke, BinaryFormTextEndsAtNulOrDataAndCutRecordIsRefused)
     EXPECT_STREQ(a.record.title, "Sent");
     EXPECT_EQ(Text(a), "{\\rtf1 hi}");
 
+    // The installer's note ends with a NUL; a \bin picture poked as text
+    // holds one before what follows it.
     data.push_back(0);
+    EXPECT_FALSE(Parse(data).cut);
     data.push_back('!');
     EXPECT_EQ(Text(Parse(data)), "{\\rtf1 hi}");
+    EXPECT_TRUE(Parse(data).cut);
 
     std::vector<uint8_t> cut(data.begin(), data.begin() + 18 + 700);
     EXPECT_EQ(Parse(cut).form, POKE_REFUSED);

@@ -140,8 +140,57 @@ TEST_F(ExportFiles, NearMissHeadersImportAsPlainTextTitledWithThePath)
         int slot = ImportZettlyFile(file.c_str(), 0);
         ASSERT_GE(slot, 0);
         EXPECT_STREQ(ZettlyTable[slot].title, file.c_str());
-        EXPECT_EQ(NoteText(slot), content) << "header bytes included";
+        // All but the end-of-file byte: the control would save a control
+        // character raw, and the saved text would not read whole by its shape.
+        std::string shown = content;
+        shown.erase(std::remove(shown.begin(), shown.end(), '\x1A'), shown.end());
+        EXPECT_EQ(NoteText(slot), shown) << "header bytes included";
     }
+}
+
+// An .rtf file, written by another program or by our own rich-text export,
+// becomes the document it holds, by import and by Create New alike; a text
+// file stays the characters it holds, backslashes and braces included.
+TEST_F(ExportFiles, RichTextFilesImportAsTheirDocumentsAndTextFilesAsText)
+{
+    int source = NewNote("Source", "exported words");
+    int target = NewNote("Target", "stays");
+    ASSERT_GE(target, 0);
+    std::string own = Path("own.rtf"), other = Path("other.rtf"), text = Path("plain.txt");
+    ASSERT_EQ(WriteZettlyFile(own.c_str(), source, EXPORT_MODE_RTF), 1);
+    ASSERT_TRUE(WriteFileBytes(other, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times;}}\r\n"
+                                      "\\pard\\plain\\f0\\fs24 Hello {\\b world}\\par\r\n}"));
+    ASSERT_TRUE(WriteFileBytes(text, "C:\\notes {\\b not bold}"));
+    auto bold = [](int slot, LONG from, LONG to) {
+        HWND edit = ZettlyTable[slot].editWindow;
+        SendMessageA(edit, EM_SETSEL, from, to);
+        CHARFORMATA format = {};
+        format.cbSize = sizeof format;
+        SendMessageA(edit, EM_GETCHARFORMAT, SCF_SELECTION, (LPARAM)&format);
+        return (format.dwMask & CFM_BOLD) && (format.dwEffects & CFE_BOLD);
+    };
+    for (bool createNew : {false, true}) {
+        SCOPED_TRACE(createNew ? "Create New" : "import");
+        auto import = [&](const std::string &path) {
+            int slot = FindFreeZettlySlot();
+            int result = createNew ? InsertFileIntoZettly(path.c_str(), INSERT_CREATE_NEW, target)
+                                   : ImportZettlyFile(path.c_str(), 0);
+            return result < 0 ? -1 : slot;
+        };
+        int mine = import(own);
+        ASSERT_GE(mine, 0);
+        EXPECT_EQ(NoteText(mine), "exported words");
+        int theirs = import(other);
+        ASSERT_GE(theirs, 0);
+        EXPECT_EQ(NoteText(theirs).substr(0, 11), "Hello world") << NoteText(theirs);
+        EXPECT_TRUE(bold(theirs, 6, 11));
+        EXPECT_FALSE(bold(theirs, 0, 5));
+        EXPECT_STREQ(ZettlyTable[theirs].title, other.c_str());
+        int plain = import(text);
+        ASSERT_GE(plain, 0);
+        EXPECT_EQ(NoteText(plain), "C:\\notes {\\b not bold}");
+    }
+    EXPECT_EQ(NoteText(target), "stays");
 }
 
 TEST_F(ExportFiles, OldVersionFileBecomesANoteWithItsRecord)
@@ -258,16 +307,13 @@ TEST_F(ExportFiles, InsertOverwritesAppendsOrCreatesAndRefusesEmptyContent)
     ASSERT_TRUE(WriteFileBytes(exp, ExportBytes(moved, "{\\rtf1 from exp}")));
     EXPECT_EQ(InsertFileIntoZettly(exp.c_str(), INSERT_CREATE_NEW, slot), 0);
     EXPECT_EQ(NoteText(slot + 1), "from exp");
-    // The note's own export does not land over it: the new note goes where a
-    // new note goes, 10 pixels on from the defaults, with the size it had.
-    RECT made, source;
+    // The file's record is taken as read: the new note stands where the
+    // exported one stood, with its size.
+    RECT made;
     GetWindowRect(ZettlyTable[slot + 1].window, &made);
-    GetWindowRect(ZettlyTable[slot].window, &source);
-    const ZettlyRect &defaults = ZettlyTable[ZETTLY_DEFAULT_SLOT].windowRect;
-    EXPECT_EQ(made.left, defaults.left + 10);
-    EXPECT_EQ(made.top, defaults.top + 10);
+    EXPECT_EQ(made.left, 333);
+    EXPECT_EQ(made.top, 222);
     EXPECT_EQ(made.right - made.left, width);
-    EXPECT_EQ(source.left, 333);
 
     // Rich text nested past what the control survives arrives with its text;
     // a negative tab stop, which would stop every later save, does not arrive.

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "editing/exchange/outside_text.h"
+#include "pictures/picture_samples.h"
 
 namespace {
 
@@ -160,4 +162,169 @@ TEST(OutsideText, DigitsPageBreaksAndTabsAreBoundedAsWineWasMeasuredToTakeThem)
     }
     // The same digits broken into lines are cheap: 8,333 lines of ten took 0.36 s.
     EXPECT_EQ(Plan(Times("1234567890\r\n", 8333), false, false).refusal, RICH_TEXT_OK);
+}
+
+namespace {
+
+// Text of words cycled from a list, in paragraphs of about length bytes.
+std::string Prose(const std::vector<std::string> &words, size_t bytes, size_t length,
+                  const char *end = "\r\n")
+{
+    std::string text, paragraph;
+    for (size_t i = 0; text.size() + paragraph.size() < bytes; ++i) {
+        paragraph += words[(i * 7 + i / 5) % words.size()] + " ";
+        if (paragraph.size() >= length) {
+            text += paragraph + end;
+            paragraph.clear();
+        }
+    }
+    return text + paragraph;
+}
+
+std::string Numbered(size_t count, std::string (*line)(size_t))
+{
+    std::string text;
+    for (size_t i = 1; i <= count; ++i)
+        text += line(i) + "\r\n";
+    return text;
+}
+
+std::string Repeat(const std::string &piece, size_t bytes)
+{
+    std::string text;
+    while (text.size() + piece.size() <= bytes)
+        text += piece;
+    return text;
+}
+
+} // namespace
+
+TEST(OutsideText, CharactersNeverMeasuredCheapArePricedAsTheDearest)
+{
+    struct Case {
+        const char *what;
+        std::string text;
+        bool mayBeRich;
+        bool wrapOnly; // cheap enough unwrapped
+        int notePixels;
+    };
+    std::string latin1Symbols;
+    for (size_t i = 0; i < 240000; ++i)
+        latin1Symbols += (char)(0x80 + i % 0x40);
+    // A bitmap of 2 x 2 the filter makes a whole metafile of.
+    std::string dib = "{\\pict\\dibitmap0\\picw2\\pich2 " + HexLines(QuadrantDib()) + "}";
+    // Each took Wine over a second of its processor time or 200 MB.
+    const Case dear[] = {
+        {"\"\\xB9a\" 120,000 times: 256 s", Repeat("\xB9" "a", 240000), false, false, 200},
+        {"\"\\xB9a\" 30,000 times: 10.5 s", Repeat("\xB9" "a", 60000), false, false, 200},
+        {"\"\\u1633?a\" 400 KB: 36 s", "{\\rtf1 " + Repeat("\\u1633?a", 400000) + "}", true,
+         false, 200},
+        {"full-width one and a letter, 60 KB", "{\\rtf1 " + Repeat("\\u65297?a", 60000) + "}",
+         true, false, 200},
+        {"Latin-1 symbols 240 KB: 10.5 s", latin1Symbols, false, false, 200},
+        {"\"12:34 \" 20 KB: 1.1-1.2 s", Repeat("12:34 ", 20000), false, false, 200},
+        {"\"+49 30 1234567 \" 20 KB: 1-1.4 s", Repeat("+49 30 1234567 ", 20000), false, false, 200},
+        {"\"2024-01-02 \" 20 KB: 1.2-1.6 s", Repeat("2024-01-02 ", 20000), false, false, 200},
+        {"\"9%\" 10,000 times: 2.2-3.8 s", Repeat("9%", 20000), false, false, 200},
+        {"a superscript and an Arabic-Indic digit 10,000 times: 1.6-2.3 s",
+         "{\\rtf1 " + Repeat("\\'b9\\u1633?", 110000) + "}", true, false, 200},
+        {"400 words within \\li31680: 1 s, 110 MB",
+         "{\\rtf1\\li31680 " + Paragraphs(1, 2400, "") + "}", true, true, 200},
+        {"400 words within \\ri10000", "{\\rtf1\\ri10000 " + Paragraphs(1, 2400, "") + "}", true,
+         true, 200},
+        {"400 words within \\li5000\\ri5000",
+         "{\\rtf1\\li5000\\ri5000 " + Paragraphs(1, 2400, "") + "}", true, true, 200},
+    };
+    for (const Case &c : dear) {
+        for (bool wordWrap : {false, true}) {
+            OutsideTextPlan plan;
+            PlanOutsideText(c.text.data(), c.text.size(), c.mayBeRich, wordWrap, 13, &plan,
+                            c.notePixels);
+            if (wordWrap || !c.wrapOnly) {
+                EXPECT_EQ(plan.refusal, RICH_TEXT_TOO_MUCH_LAYOUT) << c.what << " wrap " << wordWrap;
+            }
+        }
+    }
+    // In a note wide enough the indents leave room for lines.
+    OutsideTextPlan wide;
+    std::string indented = "{\\rtf1\\li31680 " + Paragraphs(1, 2400, "") + "}";
+    PlanOutsideText(indented.data(), indented.size(), true, true, 13, &wide, 2400);
+    EXPECT_EQ(wide.refusal, RICH_TEXT_OK);
+    // The bound is on what the writer writes: each tiny bitmap becomes a
+    // whole metafile, and 976 KB of them made a note of 4.9 MB.
+    std::string bitmaps = "{\\rtf1 " + Repeat(dib, 900000) + "}";
+    EXPECT_EQ(Plan(bitmaps, true, false).refusal, RICH_TEXT_TOO_LARGE);
+    EXPECT_EQ(Plan("{\\rtf1 " + Repeat(dib, 9000) + "}", true, false).refusal, RICH_TEXT_OK);
+}
+
+namespace {
+
+std::string DiaryDay(size_t n)
+{
+    return "2024-" + std::to_string(1 + n % 12) + "-" + std::to_string(1 + n % 28) +
+           " Monday: met Anna at 10:30, paid $12.50 for lunch, called +49 30 " +
+           std::to_string(1234567 + n) + " about the 3rd floor.";
+}
+
+std::string ListItem(size_t n)
+{
+    return std::to_string(n) + ". buy milk, bread and two apples";
+}
+
+std::string PhoneNumber(size_t n)
+{
+    return "Anna Schmidt " + std::to_string(n) + ": +49 30 " + std::to_string(1234567 + n * 7);
+}
+
+} // namespace
+
+TEST(OutsideText, OrdinaryNotesOfEveryKindAreTaken)
+{
+    const std::vector<std::string> english = {"the", "note", "says", "that", "a", "meeting",
+                                              "moved", "to", "friday,", "and", "nobody",
+                                              "knew", "why.", "it", "did"};
+    const std::vector<std::string> french = {"l'\xE9t\xE9", "d\xE9j\xE0", "fen\xEAtre", "o\xF9",
+                                             "gar\xE7on", "tr\xE8s", "bient\xF4t", "na\xEFve",
+                                             "la", "de", "et", "caf\xE9,", "No\xEBl."};
+    const std::vector<std::string> german = {"sch\xF6n", "Stra\xDF" "e", "M\xFCller", "\xC4pfel",
+                                             "gr\xFC\xDF" "en", "\xFC" "ber", "und", "die",
+                                             "Br\xFC" "cke,", "hei\xDF."};
+    // Arabic and Chinese as the control's UTF-8 header reads them.
+    const std::vector<std::string> arabic = {"\xD8\xA7\xD9\x84\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85",
+                                             "\xD8\xB9\xD9\x84\xD9\x8A\xD9\x83\xD9\x85",
+                                             "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7",
+                                             "\xD9\x83\xD8\xAA\xD8\xA7\xD8\xA8\xD8\x8C",
+                                             "\xD8\xA7\xD9\x84\xD9\x8A\xD9\x88\xD9\x85."};
+    const std::vector<std::string> chinese = {"\xE4\xBB\x8A\xE5\xA4\xA9",
+                                              "\xE6\x88\x91\xE4\xBB\xAC\xE5\x8E\xBB",
+                                              "\xE5\x8C\x97\xE4\xBA\xAC\xEF\xBC\x8C",
+                                              "\xE5\xBC\x80\xE4\xBC\x9A\xE3\x80\x82",
+                                              "\xE5\xA4\xA9\xE6\xB0\x94\xE5\xBE\x88\xE5\xA5\xBD"};
+    struct Case {
+        const char *what;
+        std::string text;
+        bool mayBeRich, wordWrap;
+    } const ordinary[] = {
+        {"20 KB of wrapped prose", Prose(english, 20000, 400), false, true},
+        {"20 KB of wrapped prose as RTF",
+         "{\\rtf1\\fs24 " + Prose(english, 20000, 400, "\\par\n") + "}", true, true},
+        {"50 KB of unwrapped prose", Prose(english, 50000, 480), false, false},
+        {"a diary of dated days", Numbered(200, DiaryDay), false, true},
+        {"a diary of dated days unwrapped", Numbered(200, DiaryDay), false, false},
+        {"a numbered list of 200 lines", Numbered(200, ListItem), false, true},
+        {"a list of 100 phone numbers", Numbered(100, PhoneNumber), false, false},
+        {"French prose", Prose(french, 10000, 400), false, true},
+        {"German prose as RTF", "{\\rtf1\\ansi " + Prose(german, 10000, 400, "\\par\n") + "}",
+         true, true},
+        {"10 KB of Arabic", "{\\urtf1 " + Prose(arabic, 10000, 300, "\\par\n") + "}", true, true},
+        {"10 KB of Chinese", "{\\urtf1 " + Prose(chinese, 10000, 200, "\\par\n") + "}", true, true},
+        {"10 KB of Chinese unwrapped", "{\\urtf1 " + Prose(chinese, 10000, 200, "\\par\n") + "}",
+         true, false},
+    };
+    for (const Case &c : ordinary) {
+        OutsideTextPlan plan = Plan(c.text, c.mayBeRich, c.wordWrap, -16);
+        EXPECT_EQ(plan.refusal, RICH_TEXT_OK) << c.what;
+        EXPECT_FALSE(plan.wrapOff) << c.what;
+        EXPECT_EQ(plan.richVerdict == RICH_TEXT_OK, c.mayBeRich) << c.what;
+    }
 }

@@ -11,6 +11,7 @@
 #include <psapi.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -104,6 +105,80 @@ public:
     UINT format = 0;
 };
 
+// The program's processor time as the host counts it. Wine answers
+// GetProcessTimes for another process with next to nothing (10 ms over a run
+// in which the host counted 1.2 s), so the figure is read where the host
+// keeps it, through drive Z: the host process whose command line names the
+// program and whose WINEPREFIX is ours.
+struct HostProcess {
+    std::string stat; // its stat file, found once per start of the program
+};
+
+std::string ReadHostFile(const std::string &path, size_t most)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::string();
+    std::string text(most, '\0');
+    DWORD got = 0;
+    if (!ReadFile(file, &text[0], (DWORD)most, &got, nullptr))
+        got = 0;
+    CloseHandle(file);
+    text.resize(got);
+    return text;
+}
+
+bool FindHostProcess(const char *program, HostProcess *found)
+{
+    char prefix[MAX_PATH] = {};
+    GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix);
+    std::string ours = std::string("WINEPREFIX=") + prefix + '\0';
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA("Z:\\proc\\*", &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    bool seen = false;
+    do {
+        std::string folder = std::string("Z:\\proc\\") + entry.cFileName;
+        if (!isdigit((unsigned char)entry.cFileName[0]))
+            continue;
+        std::string line = ReadHostFile(folder + "\\cmdline", 4096);
+        if (line.find(program) == std::string::npos ||
+            ReadHostFile(folder + "\\environ", 1 << 16).find(ours) == std::string::npos)
+            continue;
+        std::string stat = ReadHostFile(folder + "\\stat", 1024);
+        // A process that has ended is a zombie ("Z") until reaped.
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z')
+            continue;
+        found->stat = folder + "\\stat";
+        seen = true;
+    } while (!seen && FindNextFileA(search, &entry));
+    FindClose(search);
+    return seen;
+}
+
+// Its user and system time, in milliseconds (the host counts in hundredths).
+unsigned long long HostProcessorMilliseconds(const HostProcess &process)
+{
+    std::string stat = ReadHostFile(process.stat, 1024);
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    // The fields after the name: state is the 3rd, utime the 14th, stime the 15th.
+    const char *p = stat.c_str() + close + 2;
+    unsigned long long field[16] = {};
+    for (int i = 3; i <= 15 && *p; ++i) {
+        field[i] = strtoull(p, nullptr, 10);
+        while (*p && *p != ' ')
+            ++p;
+        while (*p == ' ')
+            ++p;
+    }
+    return (field[14] + field[15]) * 10;
+}
+
 class PokeCampaign : public ::testing::Test {
 protected:
     ScopedTempFolder data;
@@ -169,6 +244,19 @@ protected:
         while ((box = WaitForDialog(*program, "Out Of Array Space", waitMs)) != nullptr ||
                (box = WaitForDialog(*program, TEXT_FILE_READ_ERROR, 0)) != nullptr)
             PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
+    // The program's own processor time so far, user and system, as the
+    // host counts it; 0 when the host's process is not found.
+    HostProcess host;
+    DWORD hostFor = 0; // the program's process id host was found for
+    unsigned long long ProcessorMilliseconds()
+    {
+        if (hostFor != program->ProcessId()) {
+            host.stat.clear();
+            if (FindHostProcess("zettlies.exe", &host))
+                hostFor = program->ProcessId();
+        }
+        return host.stat.empty() ? 0 : HostProcessorMilliseconds(host);
     }
     size_t MemoryInUse()
     {
@@ -258,11 +346,8 @@ TEST_F(PokeCampaign, HostilePokesNeitherDownNorHangTheProgram)
     // Rich text the control's reader cannot take reaches it only as our own
     // writer wrote it again, and arrives.
     const Shape rewritten[] = {
-        {"10,000 unclosed groups", "{\\rtf1 " + std::string(10000, '{') + "x"},
         {"50,000 nested groups",
          "{\\rtf1 " + std::string(50000, '{') + "x" + std::string(50000, '}') + "}"},
-        {"a font table nested past any real one",
-         "{\\rtf1{\\fonttbl{\\f0{\\f1 A;}}{\\f2 " + std::string(40, '{') + "}}\\f2 x}"},
         {"a long control word", "{\\rtf1 \\" + std::string(3000, 'a') + " x}"},
         {"a long number", "{\\rtf1 \\fs" + std::string(3000, '7') + " x}"},
         // Balanced as counted, but Wine's control reads past the table's
@@ -276,6 +361,17 @@ TEST_F(PokeCampaign, HostilePokesNeitherDownNorHangTheProgram)
     for (const Shape &shape : rewritten) {
         DWORD flags = PokeAndCount(ExportBytes(TitledRecord(shape.what), shape.text), shape.what);
         EXPECT_NE(flags & DDE_FACK, 0u) << shape.what;
+    }
+    // Cut short before the outer group closes: taken, the note would lack
+    // what was cut off.
+    const Shape cut[] = {
+        {"10,000 unclosed groups", "{\\rtf1 " + std::string(10000, '{') + "x"},
+        {"a font table nested past any real one",
+         "{\\rtf1{\\fonttbl{\\f0{\\f1 A;}}{\\f2 " + std::string(40, '{') + "}}\\f2 x}"},
+    };
+    for (const Shape &shape : cut) {
+        DWORD flags = PokeAndCount(ExportBytes(TitledRecord(shape.what), shape.text), shape.what);
+        EXPECT_EQ(flags & DDE_FACK, 0u) << shape.what;
     }
     const Shape taken[] = {
         {"a destination", "{\\rtf1 {\\*\\dest {\\*\\x y}} z}"},
@@ -499,6 +595,7 @@ struct FamilyFigures {
     int pokes = 0, taken = 0;
     DWORD slowest = 0;
     unsigned long long total = 0;
+    unsigned long long dearest = 0; // the program's processor time, ms
 };
 
 bool Undeliverable(const CampaignPoke &poke)
@@ -528,6 +625,8 @@ std::string RefusalReason(const CampaignPoke &poke)
     ParseZettlyPoke((const uint8_t *)poke.data.data(), poke.data.size(), &parsed);
     if (parsed.form == POKE_REFUSED)
         return "record cut short";
+    if (parsed.cut)
+        return "NUL character";
     bool binary = parsed.form == POKE_BINARY;
     OutsideTextPlan plan;
     PlanOutsideText((const char *)parsed.text, parsed.textBytes, binary,
@@ -548,7 +647,8 @@ std::string RefusalReason(const CampaignPoke &poke)
 
 // By hand, for a long run (each width; ZT_POKE_VERBOSE=1 prints every poke,
 // ZT_POKE_SEED picks other shapes, ZT_POKE_SAVE_EVERY=N saves after every
-// N-th poke instead of after each):
+// N-th poke instead of after each, ZT_POKE_FAMILY=N pokes only the family
+// of that number):
 //   ZT_POKE_BUDGET=10000 ZT_WINE_TIMEOUT=7200 build/win64/wine-run
 //     build/win64/tests/app/editing/exchange/zt_poke_campaign_tests.exe
 //     --gtest_filter='*EveryFamily*'
@@ -583,6 +683,7 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
     const int budget = EnvironmentNumber("ZT_POKE_BUDGET", 2 * POKE_FAMILIES);
     const unsigned seed = (unsigned)EnvironmentNumber("ZT_POKE_SEED", 20261210);
     const bool verbose = EnvironmentNumber("ZT_POKE_VERBOSE", 0) != 0;
+    const int onlyFamily = EnvironmentNumber("ZT_POKE_FAMILY", -1);
     std::mt19937 random(seed);
     FamilyFigures figures[POKE_FAMILIES];
     std::map<std::string, int> refusals;
@@ -637,10 +738,13 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
             roundPokes = 0;
         }
         ++roundPokes;
-        CampaignPoke poke = MakeCampaignPoke(n, random, files.Path(), previous);
+        CampaignPoke poke = MakeCampaignPoke(
+            n, onlyFamily >= 0 && onlyFamily < POKE_FAMILIES ? onlyFamily : n % POKE_FAMILIES,
+            random, files.Path(), previous);
         FamilyFigures &f = figures[poke.family];
         const char *family = PokeFamilyName(poke.family);
         DWORD elapsed = 0;
+        unsigned long long before = ProcessorMilliseconds();
         DWORD flags =
             poke.execute ? poker.Execute(poke.data, &elapsed) : poker.Poke(poke.data, &elapsed);
         if (!poke.execute && (flags & DDE_FACK))
@@ -665,11 +769,18 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
         ASSERT_TRUE(SendMessageTimeoutA(MainWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
                                         ScaledWait(5000), &answer))
             << "the program stopped answering after poke " << n << " (" << family << ")";
+        // What the answer and the new note cost the program itself, not the
+        // wall clock of a machine shared with other work.
+        unsigned long long spent = ProcessorMilliseconds() - before;
+        f.dearest = spent > f.dearest ? spent : f.dearest;
+        EXPECT_LE(spent, (unsigned long long)ScaledWait(1000))
+            << "processor time of poke " << n << " (" << family << ")";
         size_t memory = MemoryInUse();
         if (verbose)
-            std::printf("%5d %-12s %8lu bytes %s %5lu ms %4lu MB %s\n", n, family,
+            std::printf("%5d %-12s %8lu bytes %s %5lu ms %5llu cpu ms %4lu MB %s\n", n, family,
                         (unsigned long)poke.data.size(), (flags & DDE_FACK) ? "taken  " : "refused",
-                        (unsigned long)elapsed, (unsigned long)(memory >> 20), reason.c_str());
+                        (unsigned long)elapsed, spent, (unsigned long)(memory >> 20),
+                        reason.c_str());
         peak = memory > peak ? memory : peak;
         EXPECT_LT(memory, (size_t)200 << 20) << "poke " << n << " (" << family << ")";
         if (roundPokes % saveEvery == 0)
@@ -681,12 +792,13 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
     std::printf("%d pokes in %d rounds, %lu s, seed %u; peak memory %lu MB; %d saves, %d failed\n",
                 budget, rounds, (unsigned long)(GetTickCount() - started) / 1000, seed,
                 (unsigned long)(peak >> 20), saves, failedSaves);
-    std::printf("%-12s %6s %6s %8s %8s\n", "family", "pokes", "taken", "mean ms", "max ms");
+    std::printf("%-12s %6s %6s %8s %8s %10s\n", "family", "pokes", "taken", "mean ms", "max ms",
+                "max cpu ms");
     for (int i = 0; i < POKE_FAMILIES; ++i) {
         const FamilyFigures &f = figures[i];
-        std::printf("%-12s %6d %6d %8lu %8lu\n", PokeFamilyName(i), f.pokes, f.taken,
+        std::printf("%-12s %6d %6d %8lu %8lu %10llu\n", PokeFamilyName(i), f.pokes, f.taken,
                     (unsigned long)(f.pokes ? f.total / (unsigned)f.pokes : 0),
-                    (unsigned long)f.slowest);
+                    (unsigned long)f.slowest, f.dearest);
     }
     for (const auto &r : refusals)
         std::printf("refused: %-22s %6d\n", r.first.c_str(), r.second);

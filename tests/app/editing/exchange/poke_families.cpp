@@ -5,7 +5,7 @@
 
 #include "editing/exchange/export_record.h"
 #include "exchange_fixture.h"
-#include "picture_samples.h"
+#include "pictures/picture_samples.h"
 #include "test_support.h"
 
 namespace {
@@ -13,7 +13,8 @@ namespace {
 const char *const FamilyNames[POKE_FAMILIES] = {
     "table names", "unicode",   "binary",      "long text", "records",
     "structure",   "text form", "large pokes", "executes",  "pictures",
-    "tabs",        "breaks",    "digits",      "pict words", "again",
+    "tabs",        "breaks",    "digits",      "pict words", "classes",
+    "again",
 };
 
 template <class T, size_t N> const T &Pick(std::mt19937 &random, const T (&choices)[N])
@@ -285,6 +286,113 @@ std::string Digits(std::mt19937 &random, int n, bool *rich)
     return *rich ? "{\\rtf1 " + body + Tag(n) + "}" : body + Tag(n);
 }
 
+// Characters of each general category: ranges to draw from, by category.
+struct CategoryRange {
+    const char *category;
+    uint32_t first, last;
+};
+const CategoryRange Categories[] = {
+    {"Nd", 0x30, 0x39},       {"Nd", 0x660, 0x669},     {"Nd", 0x6F0, 0x6F9},
+    {"Nd", 0x7C0, 0x7C9},     {"Nd", 0x966, 0x96F},     {"Nd", 0x9E6, 0x9EF},
+    {"Nd", 0xBE6, 0xBEF},     {"Nd", 0xE50, 0xE59},     {"Nd", 0xF20, 0xF29},
+    {"Nd", 0x1040, 0x1049},   {"Nd", 0x17E0, 0x17E9},   {"Nd", 0xFF10, 0xFF19},
+    {"Nd", 0x1D7CE, 0x1D7FF}, {"No", 0xB2, 0xB3},       {"No", 0xB9, 0xB9},
+    {"No", 0xBC, 0xBE},       {"No", 0x2070, 0x2079},   {"No", 0x2080, 0x2089},
+    {"No", 0x2460, 0x249B},   {"Nl", 0x2160, 0x2188},   {"Lu", 0xC0, 0xDE},
+    {"Ll", 0xDF, 0xFF},       {"Lu", 0x391, 0x3A9},     {"Ll", 0x3B1, 0x3C9},
+    {"Lu", 0x410, 0x42F},     {"Ll", 0x430, 0x44F},     {"Lo", 0x5D0, 0x5EA},
+    {"Lo", 0x621, 0x64A},     {"Lo", 0x905, 0x939},     {"Lo", 0xE01, 0xE2E},
+    {"Lo", 0x3041, 0x3096},   {"Lo", 0x30A1, 0x30FA},   {"Lo", 0x4E00, 0x9FFF},
+    {"Lo", 0xAC00, 0xD7A3},   {"Lo", 0x20000, 0x2A6DF}, {"Lm", 0x2B0, 0x2C1},
+    {"Lt", 0x1C5, 0x1C5},     {"Mn", 0x300, 0x36F},     {"Mn", 0x591, 0x5BD},
+    {"Mn", 0x64B, 0x65F},     {"Mn", 0x20D0, 0x20DC},   {"Mc", 0x903, 0x903},
+    {"Mc", 0x93E, 0x940},     {"Me", 0x20DD, 0x20E0},   {"Sm", 0x2200, 0x22FF},
+    {"Sm", 0xD7, 0xD7},       {"Sc", 0x20A0, 0x20BF},   {"Sc", 0xA2, 0xA5},
+    {"Sk", 0x2C2, 0x2C5},     {"So", 0x2500, 0x257F},   {"So", 0x2600, 0x26FF},
+    {"So", 0x1F300, 0x1F64F}, {"Pd", 0x2010, 0x2015},   {"Po", 0x2016, 0x2027},
+    {"Ps", 0x3008, 0x3011},   {"Po", 0xFF01, 0xFF0F},   {"Po", 0x60C, 0x60D},
+    {"Pi", 0xAB, 0xAB},       {"Zs", 0xA0, 0xA0},       {"Zs", 0x2000, 0x200A},
+    {"Zl", 0x2028, 0x2028},   {"Zp", 0x2029, 0x2029},   {"Zs", 0x3000, 0x3000},
+    {"Cf", 0x200B, 0x200F},   {"Cf", 0x202A, 0x202E},   {"Cf", 0xFEFF, 0xFEFF},
+    {"Cf", 0xAD, 0xAD},       {"Co", 0xE000, 0xF8FF},   {"Cs", 0xD800, 0xDFFF},
+    {"Cn", 0x378, 0x379},     {"Cn", 0xFFFE, 0xFFFF},   {"Cc", 0x1, 0x1F},
+    {"Cc", 0x7F, 0x9F},
+};
+
+void AppendUtf8(std::string *out, uint32_t c)
+{
+    if (c < 0x80) {
+        *out += (char)c;
+    } else if (c < 0x800) {
+        *out += (char)(0xC0 | c >> 6);
+        *out += (char)(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out += (char)(0xE0 | c >> 12);
+        *out += (char)(0x80 | (c >> 6 & 0x3F));
+        *out += (char)(0x80 | (c & 0x3F));
+    } else {
+        *out += (char)(0xF0 | c >> 18);
+        *out += (char)(0x80 | (c >> 12 & 0x3F));
+        *out += (char)(0x80 | (c >> 6 & 0x3F));
+        *out += (char)(0x80 | (c & 0x3F));
+    }
+}
+
+// One character as the form of the text writes it: \uN (two halves beyond
+// 16 bits), UTF-8 under "{\urtf", or a byte of the code page in plain text.
+void AppendCharacter(std::string *out, uint32_t c, int form)
+{
+    if (form == 2) {
+        // Plain text is in the code page: what lies beyond it comes as its low byte.
+        *out += (char)(c & 0xFF ? c & 0xFF : 'x');
+    } else if (form == 1 && !(c >= 0xD800 && c <= 0xDFFF)) {
+        AppendUtf8(out, c);
+    } else if (c < 0x80) {
+        *out += c == '\\' || c == '{' || c == '}' ? '.' : (char)c;
+    } else if (c < 0x10000) {
+        *out += "\\u" + std::to_string((int)(int16_t)c) + "?";
+    } else {
+        uint32_t above = c - 0x10000;
+        *out += "\\u" + std::to_string((int)(int16_t)(0xD800 + (above >> 10))) + "?";
+        *out += "\\u" + std::to_string((int)(int16_t)(0xDC00 + (above & 0x3FF))) + "?";
+    }
+}
+
+// Random runs of characters of every general category mixed with ASCII
+// letters and digits, alternating at each character or in runs, in one
+// paragraph or several: as \u in RTF, as UTF-8 under "{\urtf" or as plain
+// text. form receives 0, 1 or 2.
+std::string Classes(std::mt19937 &random, int n, int *form)
+{
+    static const size_t Lengths[] = {20000, 40000, 100000, 200000, 400000};
+    size_t length = Pick(random, Lengths);
+    *form = (int)(random() % 3);
+    size_t run = random() % 3 == 0 ? 1 : 1 + random() % 40; // 1: alternating
+    size_t ascii = random() % 3 == 0 ? 1 : random() % 12;
+    size_t paragraph = random() % 2 ? 0 : 40 + random() % 2000;
+    static const char Ascii[] = "abcdefghijklmnopqrstuvwxyz0123456789 ";
+    std::string body;
+    size_t sinceBreak = 0;
+    while (body.size() < length) {
+        const CategoryRange &r = Pick(random, Categories);
+        size_t count = run == 1 ? 1 : 1 + random() % run;
+        for (size_t i = 0; i < count; ++i)
+            AppendCharacter(&body, r.first + (uint32_t)(random() % (r.last - r.first + 1)), *form);
+        size_t letters = ascii == 1 ? 1 : random() % (ascii + 1);
+        for (size_t i = 0; i < letters; ++i)
+            body += Ascii[random() % (sizeof Ascii - 1)];
+        sinceBreak += count + letters;
+        if (paragraph && sinceBreak >= paragraph) {
+            body += *form == 2 ? "\r\n" : "\\par ";
+            sinceBreak = 0;
+        }
+    }
+    body += Tag(n);
+    if (*form == 2)
+        return body;
+    return (*form == 1 ? "{\\urtf1 " : "{\\rtf1 ") + body + "}";
+}
+
 // Control words cut into a picture's data, where the control's reader
 // treats each as formatting of the text it has not got.
 std::string PictureWords(std::mt19937 &random, int n)
@@ -331,10 +439,10 @@ void MakeCampaignFiles(const std::string &folder)
     WriteFileBytes(FilePath(folder, "small.txt"), "a small note");
 }
 
-CampaignPoke MakeCampaignPoke(int n, std::mt19937 &random, const std::string &folder,
+CampaignPoke MakeCampaignPoke(int n, int family, std::mt19937 &random, const std::string &folder,
                               const std::string &previous)
 {
-    CampaignPoke poke = {n % POKE_FAMILIES, false, std::string()};
+    CampaignPoke poke = {family, false, std::string()};
     // Records of every kind carry the rich and plain texts.
     auto binary = [&](const std::string &text) {
         return ExportBytes(random() % 4 ? CampaignRecord(random, n) : HostileRecord(random, n),
@@ -343,8 +451,8 @@ CampaignPoke MakeCampaignPoke(int n, std::mt19937 &random, const std::string &fo
     // The families whose shapes are a note's rich text, in a record.
     static std::string (*const RichTexts[POKE_FAMILIES])(std::mt19937 &, int) = {
         TableNames, Unicode, Binary, nullptr, nullptr, Structure, nullptr, nullptr, nullptr,
-        Pictures, Tabs, Breaks, nullptr, PictureWords, nullptr};
-    static_assert(FAMILY_PICTURE_WORDS == 13 && POKE_FAMILIES == 15, "a text maker for each family");
+        Pictures, Tabs, Breaks, nullptr, PictureWords, nullptr, nullptr};
+    static_assert(FAMILY_PICTURE_WORDS == 13 && POKE_FAMILIES == 16, "a text maker for each family");
     if (RichTexts[poke.family]) {
         poke.data = binary(RichTexts[poke.family](random, n));
         return poke;
@@ -388,6 +496,13 @@ CampaignPoke MakeCampaignPoke(int n, std::mt19937 &random, const std::string &fo
         std::string text = Digits(random, n, &rich);
         // Plain digits come in a poke's text form too.
         poke.data = rich || random() % 2 ? binary(text) : "DDEZettlyExport\r\ndigits" + Tag(n) + "\n" + text;
+        break;
+    }
+    case FAMILY_CLASSES: {
+        int form = 0;
+        std::string text = Classes(random, n, &form);
+        poke.data = form != 2 || random() % 2 ? binary(text)
+                                              : "DDEZettlyExport\r\nclasses" + Tag(n) + "\n" + text;
         break;
     }
     default:

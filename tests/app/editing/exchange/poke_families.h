@@ -19,6 +19,7 @@ enum PokeFamily {
     FAMILY_BREAKS,      // page and section breaks en masse
     FAMILY_DIGITS,      // long runs of digits, alone and among letters
     FAMILY_PICTURE_WORDS, // control words among a picture's hex digits
+    FAMILY_CLASSES,     // runs of every general category of characters among ASCII ones
     FAMILY_AGAIN,       // the block last taken, poked again
     POKE_FAMILIES,
 };
@@ -34,7 +35,7 @@ struct CampaignPoke {
 // The files that executes name, made once in folder.
 void MakeCampaignFiles(const std::string &folder);
 
-// The n-th poke: the families take turns; shapes are drawn from random.
+// The n-th poke, of the given family; shapes are drawn from random.
 // previous is the block last taken (for FAMILY_AGAIN).
-CampaignPoke MakeCampaignPoke(int n, std::mt19937 &random, const std::string &folder,
+CampaignPoke MakeCampaignPoke(int n, int family, std::mt19937 &random, const std::string &folder,
                               const std::string &previous);

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "core/notes_table/rich_text_check.h"
 #include "editing/exchange/outside_text.h"
+#include "editing/exchange/rich_text_door.h"
 
 namespace {
 
@@ -154,6 +154,76 @@ std::string TableRows(size_t n)
 }
 std::string EmfData(size_t n) { return Rich("{\\pict\\emfblip\\picw100\\pich100 " + EmfPicture(n) + "}x"); }
 std::string PngData(size_t n) { return Rich("{\\pict\\pngblip " + HexBytes(n) + "}x"); }
+// Classes of characters, each in one unwrapped line: alone, and changing
+// with an ASCII letter at every character.
+std::string Spaced(size_t n) { return Repeat("a ", n / 2); }
+std::string Punctuated(size_t n) { return Repeat("a.a,a;a:a!a?a'a\"a(a)a-", n / 22); }
+std::string AsciiMarks(size_t n) { return Repeat("a#a$a%a&a*a+a/a<a=a>a@a[a]a^a_a`a|a~", n / 36); }
+std::string Superscripts(size_t n) { return std::string(n, '\xB9'); }
+std::string LetterSuperscript(size_t n) { return Repeat("a\xB9", n / 2); }
+std::string Latin1Symbols(size_t n)
+{
+    std::string text;
+    for (size_t i = 0; i < n; ++i)
+        text += (char)(0x80 + i % 0x40);
+    return text;
+}
+std::string Latin1Letters(size_t n) { return Repeat("\xE9", n); }
+std::string LetterLatin1(size_t n) { return Repeat("a\xE9", n / 2); }
+std::string Unicode(unsigned value, size_t n)
+{
+    return Rich(Repeat("\\u" + std::to_string((int)(short)value) + "?", n));
+}
+std::string LetterUnicode(unsigned value, size_t n)
+{
+    return Rich(Repeat("a\\u" + std::to_string((int)(short)value) + "?", n / 2));
+}
+std::string ArabicDigits(size_t n) { return Unicode(0x663, n); }
+std::string LetterArabicDigit(size_t n) { return LetterUnicode(0x663, n); }
+std::string FullWidthDigits(size_t n) { return Unicode(0xFF11, n); }
+std::string LetterFullWidth(size_t n) { return LetterUnicode(0xFF11, n); }
+std::string ArabicLetters(size_t n) { return Unicode(0x627, n); }
+std::string ArabicWords(size_t n)
+{
+    return Rich(Repeat("\\u1575?\\u1604?\\u1605?\\u1593?\\u1604?\\u1605? ", n / 7));
+}
+std::string Ideographs(size_t n)
+{
+    std::string body;
+    for (size_t i = 0; i < n; ++i)
+        body += "\\u" + std::to_string(0x4E00 + (i * 37) % 5000) + "?";
+    return Rich(body);
+}
+std::string LetterIdeograph(size_t n) { return LetterUnicode(0x4E2D, n); }
+std::string LetterMark(size_t n) { return LetterUnicode(0x301, n); }
+std::string LetterEuro(size_t n) { return LetterUnicode(0x20AC, n); }
+std::string LetterBoxDrawing(size_t n) { return LetterUnicode(0x2500, n); }
+std::string SurrogatePairs(size_t n) { return Rich(Repeat("\\u-10179?\\u-8704?", n / 2)); }
+std::string LetterSurrogatePair(size_t n) { return Rich(Repeat("a\\u-10179?\\u-8704?", n / 3)); }
+std::string ArabicDigitLetter(size_t n) { return Rich(Repeat("\\u1633?\\u1575?", n / 2)); }
+std::string SuperscriptArabic(size_t n) { return Rich(Repeat("\\'b9\\u1633?", n / 2)); }
+// Digits among marks, as dates, times, numbers and addresses have them.
+std::string Times(size_t n) { return Repeat("12:34 ", n / 6); }
+std::string Phones(size_t n) { return Repeat("+49 30 1234567 ", n / 15); }
+std::string Dates(size_t n) { return Repeat("2024-01-02 ", n / 11); }
+std::string Addresses(size_t n) { return Repeat("10.0.0.1 ", n / 9); }
+std::string Percents(size_t n) { return Repeat("9%", n / 2); }
+std::string Dollars(size_t n) { return Repeat("$1 ", n / 3); }
+std::string Links(size_t n) { return Repeat("http://a.b/9 ", n / 13); }
+std::string Commas(size_t n) { return Repeat("1,", n / 2); }
+std::string Dashes(size_t n) { return Repeat("1-", n / 2); }
+std::string FoxLine(size_t n) { return Repeat("The quick brown fox jumps over the lazy dog. ", n / 45); }
+std::string CommaWords(size_t n) { return Repeat("word, ", n / 6); }
+std::string Periods(size_t n) { return Repeat("a.", n / 2); }
+std::string Apostrophes(size_t n) { return Repeat("a'", n / 2); }
+std::string Hyphens(size_t n) { return Repeat("a-", n / 2); }
+std::string Parentheses(size_t n) { return Repeat("(a) ", n / 4); }
+std::string IndentedWordLines(size_t n) { return Rich("\\li31680 " + Repeat("word\\par ", n)); }
+std::string IndentedWords(size_t n) { return Rich("\\li31680 " + Words(n)); }
+// Indents that leave a note 200 pixels wide a character or two a line.
+std::string WideLeftIndent(size_t n) { return Rich("\\li31680 " + Words(n)); }
+std::string WideRightIndent(size_t n) { return Rich("\\ri10000 " + Words(n)); }
+
 std::string Pictures(size_t n)
 {
     return Rich(Repeat("{\\pict\\emfblip\\picw100\\pich100 " + EmfPicture(200) + "}", n));
@@ -222,6 +292,58 @@ const Shape Shapes[] = {
     {"png data bytes", true, true, -13, true, PngData, 400000},
     {"small emf pictures", true, true, -13, true, Pictures, 200},
     {"small emf pictures", true, true, -13, true, Pictures, 2000},
+    // Classes of characters.
+    {"class a_ nowrap", false, false, -13, true, Spaced, 100000},
+    {"class prose marks nowrap", false, false, -13, true, Punctuated, 40000},
+    {"class ascii marks nowrap", false, false, -13, true, AsciiMarks, 20000},
+    {"class superscripts nowrap", false, false, -13, true, Superscripts, 20000},
+    {"class a+superscript nowrap", false, false, -13, true, LetterSuperscript, 20000},
+    {"class latin-1 symbols nowrap", false, false, -13, true, Latin1Symbols, 20000},
+    {"class latin-1 letters nowrap", false, false, -13, true, Latin1Letters, 20000},
+    {"class a+latin-1 letter nowrap", false, false, -13, true, LetterLatin1, 20000},
+    {"class arabic digits nowrap", true, false, -13, true, ArabicDigits, 20000},
+    {"class a+arabic digit nowrap", true, false, -13, true, LetterArabicDigit, 20000},
+    {"class full-width digits nowrap", true, false, -13, true, FullWidthDigits, 20000},
+    {"class a+full-width nowrap", true, false, -13, true, LetterFullWidth, 20000},
+    {"class arabic letters nowrap", true, false, -13, true, ArabicLetters, 20000},
+    {"class arabic words nowrap", true, false, -13, true, ArabicWords, 20000},
+    {"class arabic digit+letter nowrap", true, false, -13, true, ArabicDigitLetter, 20000},
+    {"class ideographs nowrap", true, false, -13, true, Ideographs, 20000},
+    {"class a+ideograph nowrap", true, false, -13, true, LetterIdeograph, 20000},
+    {"class a+mark nowrap", true, false, -13, true, LetterMark, 20000},
+    {"class a+euro nowrap", true, false, -13, true, LetterEuro, 20000},
+    {"class a+box drawing nowrap", true, false, -13, true, LetterBoxDrawing, 20000},
+    {"class surrogate pairs nowrap", true, false, -13, true, SurrogatePairs, 20000},
+    {"class a+surrogate pair nowrap", true, false, -13, true, LetterSurrogatePair, 20000},
+    {"class superscript+arabic nowrap", true, false, -13, true, SuperscriptArabic, 20000},
+    {"class 12:34_ nowrap", false, false, -13, true, Times, 20000},
+    {"class +49 30 1234567_ nowrap", false, false, -13, true, Phones, 20000},
+    {"class 2024-01-02_ nowrap", false, false, -13, true, Dates, 20000},
+    {"class 10.0.0.1_ nowrap", false, false, -13, true, Addresses, 20000},
+    {"class 9% nowrap", false, false, -13, true, Percents, 20000},
+    {"class $1_ nowrap", false, false, -13, true, Dollars, 20000},
+    {"class http://a.b/9_ nowrap", false, false, -13, true, Links, 20000},
+    {"class 1, nowrap", false, false, -13, true, Commas, 20000},
+    {"class 1- nowrap", false, false, -13, true, Dashes, 20000},
+    {"class a+arabic digit wrap", true, true, -13, true, LetterArabicDigit, 5000},
+    {"class 12:34_ wrap", false, true, -13, true, Times, 5000},
+    {"prose check fox line nowrap", false, false, -13, true, FoxLine, 45000},
+    {"prose check word,_ nowrap", false, false, -13, true, CommaWords, 20000},
+    {"prose check a. nowrap", false, false, -13, true, Periods, 20000},
+    {"prose check a. nowrap nolinks", false, false, -13, false, Periods, 20000},
+    {"prose check a' nowrap", false, false, -13, true, Apostrophes, 20000},
+    {"prose check a- nowrap", false, false, -13, true, Hyphens, 20000},
+    {"prose check (a)_ nowrap", false, false, -13, true, Parentheses, 20000},
+    {"prose check 9% nowrap nolinks", false, false, -13, false, Percents, 20000},
+    {"indent check word lines wrap", true, true, -13, true, IndentedWordLines, 400},
+    {"indent check words wrap", true, true, -13, true, IndentedWords, 12000},
+    {"indent check words nowrap", true, false, -13, true, IndentedWords, 12000},
+    {"indent check words nowrap", true, false, -13, true, IndentedWords, 2400},
+    {"indent check plain words nowrap", false, false, -13, true, OneParagraph, 12000},
+    {"indent check plain words wrap", false, true, -13, true, OneParagraph, 12000},
+    {"indent check ri words nowrap", true, false, -13, true, WideRightIndent, 12000},
+    {"indent \\li31680 wrap", true, true, -13, true, WideLeftIndent, 2400},
+    {"indent \\ri10000 wrap", true, true, -13, true, WideRightIndent, 2400},
 };
 const int SHAPE_COUNT = (int)(sizeof Shapes / sizeof *Shapes);
 
@@ -347,9 +469,10 @@ bool RunChild(const char *program, int index, Figures *f)
 
 void Estimate(const Shape &s, const std::string &text, double *milliseconds, double *megabytes)
 {
-    TextLayout layout;
-    if (!s.rich || CheckRichText(text.data(), text.size(), &layout) != RICH_TEXT_OK)
-        MeasurePlainText(text.data(), text.size(), &layout);
+    OutsideLayout layout;
+    std::string written;
+    if (!s.rich || RewriteRichText(text.data(), text.size(), &written, &layout) != RICH_TEXT_OK)
+        MeterPlainText(text.data(), text.size(), &layout);
     *milliseconds = (double)EstimateLayoutMicroseconds(layout, s.wrap, s.fontPixels) / 1000.0;
     *megabytes = (double)EstimateLayoutBytes(layout, s.wrap, s.fontPixels) / 1048576.0;
 }

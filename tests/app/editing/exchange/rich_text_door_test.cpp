@@ -2,6 +2,7 @@
 // note, and that a note the control wrote keeps every word.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -122,7 +123,6 @@ TEST(RichTextDoor, WhatNoNoteHoldsIsLeftOut)
         {"{\\rtf1{\\object\\objemb{\\*\\objdata 0102}{\\result shown}}}", "shown", "objdata"},
         // Bytes behind \bin outside a picture, and words past any real one.
         {"{\\rtf1\\bin5 {}}} shown}", "shown", "bin"},
-        {"{\\rtf1\\bin99999 }", "\\rtf1", "bin"},
         {"{\\rtf1\\abcdefghijabcdefghijabcdefghijabcdefghij shown}", "shown", "abcdefghij"},
         // A NUL character would end the note's text in the notes file.
         {"{\\rtf1 a\\u0?\\u65536?\\u-65536? b\\u8364?}", "\\u8364?", "\\u0"},
@@ -153,16 +153,24 @@ TEST(RichTextDoor, TablesAndNestingArePassedWithinTheCheck)
     EXPECT_TRUE(Holds(names, "{\\f0\\fswiss " + std::string(31, 'A') + ";}"));
     EXPECT_TRUE(Holds(names, "{\\f1 Courier;}"));
     EXPECT_FALSE(Holds(names, "panose"));
+    // A name's escaped brace or backslash stays in it, read again the same.
+    for (const char *name : {"Ari\\'7dal", "Ari\\'7bal", "Ari\\'5cal"})
+        EXPECT_TRUE(Holds(Door("{\\rtf1{\\fonttbl{\\f1 " + std::string(name) + ";}}\\f1 x}"),
+                          "{\\f1 " + std::string(name) + ";}"))
+            << name;
     // Groups a thousand deep keep their text but not their words, a
-    // destination that deep goes whole; a text cut short; braces closed too often.
+    // destination that deep goes whole; braces closed too often.
     std::string deep = Door("{\\rtf1 " + std::string(1000, '{') + "\\b x\\par{\\*\\x gone}" +
                             std::string(1000, '}') + "after}}}}");
     EXPECT_TRUE(Holds(deep, "{x\\par}")) << deep;
     EXPECT_TRUE(Holds(deep, "}after}")) << deep;
     EXPECT_FALSE(Holds(deep, "gone"));
     EXPECT_FALSE(Holds(deep, "\\b"));
-    std::string cut = Door("{\\rtf1{\\b{\\i cut");
-    EXPECT_TRUE(Holds(cut, "cut}}}"));
+    // A text that ends before its outer group closes was cut short.
+    std::string out;
+    for (const char *cut : {"{\\rtf", "{\\rtf1{\\b{\\i cut", "{\\rtf1\\bin99999 }",
+                            "{\\rtf1 a{\\*\\unknown b}", "{\\rtf1 a{\\pict\\emfblip 01"})
+        EXPECT_EQ(RewriteRichText(cut, std::strlen(cut), &out), RICH_TEXT_UNBALANCED) << cut;
     // What follows the outer group is not read.
     EXPECT_FALSE(Holds(Door("{\\rtf1 a}{\\fs9999 b}"), "b"));
 }
@@ -186,6 +194,6 @@ TEST(RichTextDoor, OnlyRichTextIsRead)
     std::string out;
     EXPECT_EQ(RewriteRichText("plain", 5, &out), RICH_TEXT_NOT_RTF);
     EXPECT_EQ(RewriteRichText(nullptr, 0, &out), RICH_TEXT_NOT_RTF);
-    EXPECT_EQ(RewriteRichText("{\\rtf", 5, &out), RICH_TEXT_OK);
+    EXPECT_EQ(RewriteRichText("{\\rtf}", 6, &out), RICH_TEXT_OK);
     EXPECT_EQ(out, "{\\rtf1\\ansi\\uc1}");
 }

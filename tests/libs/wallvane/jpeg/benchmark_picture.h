@@ -2,16 +2,29 @@
 // photograph stand-in and a smooth picture.
 #pragma once
 #include <time.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <vector>
 
 // The thread's own processor time: other work on a busy machine does not
-// count against either contender.
+// count against either contender. Under Wine a thread's times come in
+// clock ticks of 10 ms, too coarse for one decode: there the clock is the
+// performance counter's, and the median of the rounds stands against the
+// load of others.
 inline double ThreadSeconds(void)
 {
+#if defined(_WIN32)
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return (double)now.QuadPart / (double)frequency.QuadPart;
+#else
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec + t.tv_nsec * 1e-9;
+#endif
 }
 
 // Smooth shading, edges and fine noise, as RGB.

@@ -8,6 +8,9 @@
 // below 1 is faster), never fails on speed.
 //   zt_jpeg_benchmark [rounds] [--quick]
 // --quick takes two photographs and the two smaller made pictures.
+// Every picture is also decoded in a progressive copy that our encoder
+// makes. The Windows build (run under Wine) has no libjpeg-turbo: it makes
+// and reads its pictures with our codec and prints milliseconds only.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,12 +19,17 @@
 #include <string>
 #include <vector>
 
-#include <turbojpeg.h>
-
 #include "benchmark_picture.h"
 #include "jpeg_codec.h"
 #include "jpeg_dispatch.h"
+#if ZT_JPEG_BENCH_TURBO
+#include <turbojpeg.h>
+
 #include "turbo_contender.h"
+#else
+// The sampling codes of libjpeg-turbo that the pictures are described by.
+enum { TJSAMP_444 = 0, TJSAMP_422 = 1, TJSAMP_420 = 2, TJSAMP_GRAY = 3, TJSAMP_440 = 4 };
+#endif
 
 namespace {
 
@@ -34,13 +42,27 @@ struct Picture {
     std::string name;
     int width = 0, height = 0;
     int turboSampling = TJSAMP_420;
-    std::vector<unsigned char> rgb, jpeg;
+    std::vector<unsigned char> rgb, jpeg, progressive;
 };
 
-enum Operation { DECODE_FAST, DECODE_SMOOTH, ENCODE_INT, ENCODE_INT_PROGRESSIVE, ENCODE_AAN, ENCODE_AAN_PROGRESSIVE };
-const char *const OperationNames[] = {"decode fast",      "decode smooth", "encode int",
-                                      "encode int prog.", "encode AAN",    "encode AAN prog."};
-const int OperationCount = 6;
+// "decode fast" is the accurate transform with replicated chroma (as
+// libjpeg-turbo's fast upsampling), "decode AAN" the same with the fast
+// transform (against its fast DCT).
+enum Operation {
+    DECODE_FAST,
+    DECODE_AAN,
+    DECODE_SMOOTH,
+    DECODE_PROGRESSIVE,
+    DECODE_PROGRESSIVE_AAN,
+    ENCODE_INT,
+    ENCODE_INT_PROGRESSIVE,
+    ENCODE_AAN,
+    ENCODE_AAN_PROGRESSIVE
+};
+const char *const OperationNames[] = {"decode fast", "decode AAN",       "decode smooth", "decode prog.",
+                                      "decode AAN prog.", "encode int", "encode int prog.", "encode AAN",
+                                      "encode AAN prog."};
+const int OperationCount = 9;
 
 bool IsEncode(int operation)
 {
@@ -49,12 +71,20 @@ bool IsEncode(int operation)
 
 bool Progressive(int operation)
 {
-    return operation == ENCODE_INT_PROGRESSIVE || operation == ENCODE_AAN_PROGRESSIVE;
+    return operation == ENCODE_INT_PROGRESSIVE || operation == ENCODE_AAN_PROGRESSIVE ||
+           operation == DECODE_PROGRESSIVE || operation == DECODE_PROGRESSIVE_AAN;
 }
 
 bool Aan(int operation)
 {
-    return operation == ENCODE_AAN || operation == ENCODE_AAN_PROGRESSIVE;
+    return operation == ENCODE_AAN || operation == ENCODE_AAN_PROGRESSIVE || operation == DECODE_AAN ||
+           operation == DECODE_PROGRESSIVE_AAN;
+}
+
+// The bytes a decode reads.
+const std::vector<unsigned char> &DecodeInput(const Picture &picture, int operation)
+{
+    return Progressive(operation) ? picture.progressive : picture.jpeg;
 }
 
 int OurSampling(int turboSampling)
@@ -85,6 +115,22 @@ const char *SamplingName(int turboSampling)
 // Output buffers kept between runs, as libjpeg-turbo's side keeps its own.
 std::vector<unsigned char> OurPixels, OurJpeg;
 
+// A write of the picture's RGB pixels into the buffer.
+void DescribeWrite(JPEG_IMAGE_PROPS *r, const Picture &picture, std::vector<unsigned char> *buffer, bool progressive,
+                   bool aan)
+{
+    r->dibPixels = const_cast<unsigned char *>(picture.rgb.data());
+    r->dibWidth = r->jpgWidth = picture.width;
+    r->dibHeight = r->jpgHeight = picture.height;
+    r->dibColour = JPG_COLOUR_RGB;
+    r->jpgSubsampling = OurSampling(picture.turboSampling);
+    r->quality = Quality;
+    r->jpgBytes = buffer->data();
+    r->jpgSizeBytes = (int)buffer->size();
+    r->props.progressiveScans = progressive ? 1 : 0;
+    r->props.dctMethod = aan ? JPG_DCT_AAN : JPG_DCT_INTEGER;
+}
+
 double OurRunOnce(int type, const Picture &picture, int operation)
 {
     JpgForceCpuTypeForTests(type);
@@ -92,27 +138,20 @@ double OurRunOnce(int type, const Picture &picture, int operation)
     JPEG_IMAGE_PROPS r;
     int result = JpgLibInit(&r);
     if (IsEncode(operation)) {
-        r.dibPixels = const_cast<unsigned char *>(picture.rgb.data());
-        r.dibWidth = r.jpgWidth = picture.width;
-        r.dibHeight = r.jpgHeight = picture.height;
-        r.dibColour = JPG_COLOUR_RGB;
-        r.jpgSubsampling = OurSampling(picture.turboSampling);
-        r.quality = Quality;
-        r.jpgBytes = OurJpeg.data();
-        r.jpgSizeBytes = (int)OurJpeg.size();
-        r.props.progressiveScans = Progressive(operation) ? 1 : 0;
-        r.props.dctMethod = Aan(operation) ? JPG_DCT_AAN : JPG_DCT_INTEGER;
+        DescribeWrite(&r, picture, &OurJpeg, Progressive(operation), Aan(operation));
         if (result == 0)
             result = JpgLibWrite(&r, JPG_WRITE_IMAGE_MEMORY);
     } else {
-        r.jpgBytes = const_cast<unsigned char *>(picture.jpeg.data());
-        r.jpgSizeBytes = (int)picture.jpeg.size();
+        const std::vector<unsigned char> &jpeg = DecodeInput(picture, operation);
+        r.jpgBytes = const_cast<unsigned char *>(jpeg.data());
+        r.jpgSizeBytes = (int)jpeg.size();
         r.dibPixels = OurPixels.data();
         r.dibWidth = picture.width;
         r.dibHeight = picture.height;
         if (result == 0)
             result = JpgLibRead(&r, JPG_READ_HEADER_MEMORY);
         r.props.fourRowBuffers = operation == DECODE_SMOOTH ? 1 : 0;
+        r.props.dctMethod = Aan(operation) ? JPG_DCT_AAN : JPG_DCT_INTEGER;
         if (result == 0)
             result = JpgLibRead(&r, JPG_READ_IMAGE_MEMORY);
     }
@@ -126,18 +165,22 @@ double OurRunOnce(int type, const Picture &picture, int operation)
     return seconds;
 }
 
+#if ZT_JPEG_BENCH_TURBO
 TurboJob TurboJobFor(const Picture &picture, int operation)
 {
     TurboJob job = {IsEncode(operation) ? TURBO_ENCODE : TURBO_DECODE, picture.width, picture.height,
                     picture.turboSampling, Quality, 0};
-    if (operation == DECODE_FAST)
+    if (operation != DECODE_SMOOTH && !IsEncode(operation))
         job.flags |= TJFLAG_FASTUPSAMPLE;
-    if (Progressive(operation))
+    if (Progressive(operation) && IsEncode(operation))
         job.flags |= TJFLAG_PROGRESSIVE;
     if (Aan(operation))
         job.flags |= TJFLAG_FASTDCT;
     return job;
 }
+#else
+struct PlainTurbo {};
+#endif
 
 double Median(std::vector<double> times)
 {
@@ -155,13 +198,22 @@ struct Row {
 bool TimeRow(const Picture &picture, int operation, int rounds, PlainTurbo *worker, Row *row)
 {
     std::vector<double> times[TypeCount + 2];
+#if ZT_JPEG_BENCH_TURBO
     TurboJob job = TurboJobFor(picture, operation);
-    const std::vector<unsigned char> &input = IsEncode(operation) ? picture.rgb : picture.jpeg;
+    const std::vector<unsigned char> &input = IsEncode(operation) ? picture.rgb : DecodeInput(picture, operation);
+#else
+    (void)worker;
+#endif
     for (int round = 0; round < rounds; round++) {
         for (int t = 0; t < TypeCount; t++)
             times[t].push_back(OurRunOnce(OurTypes[t], picture, operation));
+#if ZT_JPEG_BENCH_TURBO
         times[TypeCount].push_back(TurboRunOnce(job, input));
         times[TypeCount + 1].push_back(RunPlainTurbo(worker, job));
+#else
+        times[TypeCount].push_back(1);
+        times[TypeCount + 1].push_back(1);
+#endif
     }
     for (const std::vector<double> &t : times)
         if (*std::min_element(t.begin(), t.end()) < 0)
@@ -175,6 +227,7 @@ bool TimeRow(const Picture &picture, int operation, int rounds, PlainTurbo *work
     return true;
 }
 
+#if ZT_JPEG_BENCH_TURBO
 void PrintHeader(void)
 {
     printf("%-44s %-17s %-36s %-36s %7s %8s\n", "", "", "ours / libjpeg-turbo SIMD", "ours / libjpeg-turbo plain C",
@@ -196,10 +249,31 @@ void PrintRow(const Row &row)
             printf(" %6.2f", row.ours[t] / reference);
         printf(" ");
     }
-    printf(" %6.2f %8.1f\n", row.plain / row.simd, row.simd * 1e3);
+    printf(" %6.2f %8.1f", row.plain / row.simd, row.simd * 1e3);
+    printf("   %7.1f %7.1f\n", row.ours[TypeCount - 2] * 1e3, row.ours[TypeCount - 1] * 1e3);
     fflush(stdout);
 }
+#else
+void PrintHeader(void)
+{
+    printf("%-44s %-17s %-48s\n", "", "", "ours, milliseconds");
+    printf("%-44s %-17s", "picture", "operation");
+    for (int t = 0; t < TypeCount; t++)
+        printf("  type%d", OurTypes[t]);
+    printf("\n");
+}
 
+void PrintRow(const Row &row)
+{
+    printf("%-44s %-17s", row.picture.c_str(), OperationNames[row.operation]);
+    for (int t = 0; t < TypeCount; t++)
+        printf(" %6.1f", row.ours[t] * 1e3);
+    printf("\n");
+    fflush(stdout);
+}
+#endif
+
+#if ZT_JPEG_BENCH_TURBO
 // The worst ratio of each operation and type over every picture.
 void PrintWorst(const std::vector<Row> &rows)
 {
@@ -221,6 +295,7 @@ void PrintWorst(const std::vector<Row> &rows)
         printf("\n");
     }
 }
+#endif
 
 bool ReadFile(const char *path, std::vector<unsigned char> *bytes)
 {
@@ -251,11 +326,24 @@ bool IsProgressive(const std::vector<unsigned char> &jpeg)
     return false;
 }
 
-// A photograph as it was shipped, and its pixels for the encoders.
-bool LoadPhoto(const char *path, Picture *picture)
+// Our encoder's stream of the RGB pixels.
+bool OurEncode(const Picture &picture, bool progressive, std::vector<unsigned char> *out)
 {
-    if (!ReadFile(path, &picture->jpeg))
-        return false;
+    JPEG_IMAGE_PROPS r;
+    std::vector<unsigned char> buffer(picture.rgb.size() + 65536);
+    bool ok = JpgLibInit(&r) == 0;
+    DescribeWrite(&r, picture, &buffer, progressive, false);
+    ok = ok && JpgLibWrite(&r, JPG_WRITE_IMAGE_MEMORY) == 0;
+    if (ok)
+        out->assign(buffer.begin(), buffer.begin() + r.jpgSizeBytes);
+    JpgLibFree(&r);
+    return ok;
+}
+
+#if ZT_JPEG_BENCH_TURBO
+// A photograph as it was shipped, and its pixels for the encoders.
+bool DecodePhoto(Picture *picture)
+{
     tjhandle decompressor = tjInitDecompress();
     int sampling, colourspace;
     bool ok = tjDecompressHeader3(decompressor, picture->jpeg.data(), picture->jpeg.size(), &picture->width,
@@ -267,15 +355,69 @@ bool LoadPhoto(const char *path, Picture *picture)
                            picture->width, 0, picture->height, TJPF_RGB, 0) == 0;
     }
     tjDestroy(decompressor);
+    return ok;
+}
+
+// A made picture coded by libjpeg-turbo at the benchmark's quality.
+bool EncodeMade(Picture *picture)
+{
+    tjhandle compressor = tjInitCompress();
+    unsigned char *jpeg = nullptr;
+    unsigned long size = 0;
+    bool ok = tjCompress2(compressor, picture->rgb.data(), picture->width, 0, picture->height, TJPF_RGB, &jpeg,
+                          &size, picture->turboSampling, Quality, 0) == 0;
+    if (ok)
+        picture->jpeg.assign(jpeg, jpeg + size);
+    tjFree(jpeg);
+    tjDestroy(compressor);
+    return ok;
+}
+#else
+bool DecodePhoto(Picture *picture)
+{
+    JPEG_IMAGE_PROPS r;
+    bool ok = JpgLibInit(&r) == 0;
+    r.jpgBytes = picture->jpeg.data();
+    r.jpgSizeBytes = (int)picture->jpeg.size();
+    ok = ok && JpgLibRead(&r, JPG_READ_HEADER_MEMORY) == 0;
+    if (ok) {
+        picture->width = r.jpgWidth;
+        picture->height = r.jpgHeight;
+        const JpgFrameComponent &luma = r.props.components[0];
+        picture->turboSampling = r.jpgChannels == 1 ? TJSAMP_GRAY
+                                 : luma.h == 2 && luma.v == 2 ? TJSAMP_420
+                                 : luma.h == 2                ? TJSAMP_422
+                                                              : TJSAMP_444;
+        picture->rgb.resize((size_t)picture->width * picture->height * 3);
+        r.dibPixels = picture->rgb.data();
+        r.dibWidth = picture->width;
+        r.dibHeight = picture->height;
+        r.dibChannels = 3;
+        r.dibColour = JPG_COLOUR_RGB;
+        ok = JpgLibRead(&r, JPG_READ_IMAGE_MEMORY) == 0;
+    }
+    JpgLibFree(&r);
+    return ok;
+}
+
+bool EncodeMade(Picture *picture)
+{
+    return OurEncode(*picture, false, &picture->jpeg);
+}
+#endif
+
+bool LoadPhoto(const char *path, Picture *picture)
+{
+    if (!ReadFile(path, &picture->jpeg) || !DecodePhoto(picture))
+        return false;
     const char *base = strrchr(path, '/');
     char name[96];
     snprintf(name, sizeof name, "%.40s %dx%d %s%s", base ? base + 1 : path, picture->width, picture->height,
              SamplingName(picture->turboSampling), IsProgressive(picture->jpeg) ? " prog" : "");
     picture->name = name;
-    return ok;
+    return OurEncode(*picture, true, &picture->progressive);
 }
 
-// A picture made here, coded by libjpeg-turbo at the benchmark's quality.
 bool MakePicture(const char *kind, int width, int height, int sampling, Picture *picture)
 {
     picture->width = width;
@@ -285,16 +427,7 @@ bool MakePicture(const char *kind, int width, int height, int sampling, Picture 
     char name[96];
     snprintf(name, sizeof name, "made %s %dx%d %s", kind, width, height, SamplingName(sampling));
     picture->name = name;
-    tjhandle compressor = tjInitCompress();
-    unsigned char *jpeg = nullptr;
-    unsigned long size = 0;
-    bool ok = tjCompress2(compressor, picture->rgb.data(), width, 0, height, TJPF_RGB, &jpeg, &size, sampling,
-                          Quality, 0) == 0;
-    if (ok)
-        picture->jpeg.assign(jpeg, jpeg + size);
-    tjFree(jpeg);
-    tjDestroy(compressor);
-    return ok;
+    return EncodeMade(picture) && OurEncode(*picture, true, &picture->progressive);
 }
 
 // Debian's mate-backgrounds: baseline 4:2:0, 4:2:2 and 4:4:4 photographs
@@ -311,8 +444,10 @@ const int QuickPhotos = 2;
 
 int main(int argc, char **argv)
 {
+#if ZT_JPEG_BENCH_TURBO
     if (argc > 1 && strcmp(argv[1], PlainTurboWorkerArgument) == 0)
         return PlainTurboWorkerMain();
+#endif
     int rounds = 5;
     bool quick = false;
     for (int i = 1; i < argc; i++) {
@@ -321,15 +456,17 @@ int main(int argc, char **argv)
         else if (atoi(argv[i]) > 0)
             rounds = atoi(argv[i]);
     }
+    PlainTurbo worker;
+#if ZT_JPEG_BENCH_TURBO
     // This process is the SIMD side whatever the caller's environment says.
     unsetenv("JSIMD_FORCENONE");
     unsetenv("JSIMD_FORCESSE2");
     unsetenv("JSIMD_FORCEAVX2");
-    PlainTurbo worker;
     if (!StartPlainTurbo(&worker)) {
         fprintf(stderr, "could not start the plain C worker\n");
         return 1;
     }
+#endif
 
     std::vector<Picture> pictures;
     int photos = 0;
@@ -362,7 +499,12 @@ int main(int argc, char **argv)
     }
 
     JpgReadCpuInfo();
-    printf("quality %d, median of %d rounds of processor time; this processor's own type is %d\n", Quality, rounds,
+#if defined(_WIN32)
+    const char *clock = "the performance counter's time";
+#else
+    const char *clock = "processor time";
+#endif
+    printf("quality %d, median of %d rounds of %s; this processor's own type is %d\n", Quality, rounds, clock,
            JpgCpuTypeFor(JpgGetCpuInfo(), -1));
     PrintHeader();
     std::vector<Row> rows;
@@ -370,14 +512,19 @@ int main(int argc, char **argv)
         size_t pixels = (size_t)picture.width * picture.height * 3;
         OurPixels.resize(pixels);
         OurJpeg.resize(pixels + 65536);
+#if ZT_JPEG_BENCH_TURBO
         if (!SendPlainTurboInput(&worker, picture.jpeg))
             return 1;
+#endif
         for (int operation = 0; operation < OperationCount; operation++) {
             // Smoothing is for subsampled chroma only; 4:4:4 has none.
             if (operation == DECODE_SMOOTH && picture.turboSampling == TJSAMP_444)
                 continue;
-            if (operation == ENCODE_INT && !SendPlainTurboInput(&worker, picture.rgb))
+#if ZT_JPEG_BENCH_TURBO
+            if ((operation == DECODE_PROGRESSIVE && !SendPlainTurboInput(&worker, picture.progressive)) ||
+                (operation == ENCODE_INT && !SendPlainTurboInput(&worker, picture.rgb)))
                 return 1;
+#endif
             Row row;
             if (!TimeRow(picture, operation, rounds, &worker, &row))
                 return 1;
@@ -385,7 +532,9 @@ int main(int argc, char **argv)
             PrintRow(row);
         }
     }
+#if ZT_JPEG_BENCH_TURBO
     PrintWorst(rows);
     StopPlainTurbo(&worker);
+#endif
     return 0;
 }

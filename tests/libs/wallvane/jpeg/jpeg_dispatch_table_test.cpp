@@ -141,19 +141,22 @@ TEST(JpegDispatchTable, TheRowsCoverTheRecordsSlots)
 // Reads and writes of every shape through each type's table, counting the
 // calls through each slot: a type runs the routines its table names, so
 // each slot is called as often on every type as on the generic one, where
-// a routine beside the table taking a slot's role leaves it uncalled.
+// a routine beside the table taking a slot's role leaves it uncalled. The
+// generic types run the plain body of smoothed MCUs, never a vector one.
 TEST(JpegDispatchTable, EveryTypeRunsItsTablesRoutines)
 {
     struct Shape {
         const char *name;
-        int channels, dibColour, jpgChannels, jpgColour, subsampling;
+        int channels, dibColour, jpgChannels, jpgColour, subsampling, smoothed;
     };
-    const Shape shapes[] = {{"gray", 1, JPG_COLOUR_GRAY, 1, JPG_COLOUR_GRAY, 0},
-                            {"RGB 1x1", 3, JPG_COLOUR_RGB, 3, JPG_COLOUR_YCBCR, 0},
-                            {"BGR 2x1", 3, JPG_COLOUR_BGR, 3, JPG_COLOUR_YCBCR, 2},
-                            {"BGR 2x2", 3, JPG_COLOUR_BGR, 3, JPG_COLOUR_YCBCR, 1},
-                            {"RGB 2x2", 3, JPG_COLOUR_RGB, 3, JPG_COLOUR_YCBCR, 1},
-                            {"RGBA 1x1", 4, JPG_COLOUR_RGBA, 4, JPG_COLOUR_YCBCRA, 0}};
+    const Shape shapes[] = {{"gray", 1, JPG_COLOUR_GRAY, 1, JPG_COLOUR_GRAY, 0, 0},
+                            {"RGB 1x1", 3, JPG_COLOUR_RGB, 3, JPG_COLOUR_YCBCR, 0, 0},
+                            {"BGR 2x1", 3, JPG_COLOUR_BGR, 3, JPG_COLOUR_YCBCR, 2, 0},
+                            {"BGR 2x2", 3, JPG_COLOUR_BGR, 3, JPG_COLOUR_YCBCR, 1, 0},
+                            {"RGB 2x2", 3, JPG_COLOUR_RGB, 3, JPG_COLOUR_YCBCR, 1, 0},
+                            {"RGBA 1x1", 4, JPG_COLOUR_RGBA, 4, JPG_COLOUR_YCBCRA, 0, 0},
+                            {"BGR 2x1 smoothed", 3, JPG_COLOUR_BGR, 3, JPG_COLOUR_YCBCR, 2, 1},
+                            {"RGB 2x2 smoothed", 3, JPG_COLOUR_RGB, 3, JPG_COLOUR_YCBCR, 1, 1}};
     std::vector<SlotCalls> generic;
     for (int type = 0; type < JPG_CPU_TYPES; type++) {
         JpgForceCpuTypeForTests(type);
@@ -181,6 +184,7 @@ TEST(JpegDispatchTable, EveryTypeRunsItsTablesRoutines)
                     read.mode = mode;
                     read.channels = shape.channels;
                     read.colour = shape.dibColour;
+                    read.fourRowBuffers = shape.smoothed;
                     std::vector<uint8_t> dib;
                     EXPECT_EQ(0, ReadInto(&reader.record, &read, &dib)) << what;
                     StopCountingSlotCalls();
@@ -193,11 +197,18 @@ TEST(JpegDispatchTable, EveryTypeRunsItsTablesRoutines)
                         EXPECT_EQ(generic[run].calls[n], calls.calls[n])
                             << slot.role << ", type " << type << ", " << what;
                     }
+                    EXPECT_EQ(generic[run].smoothPlain, calls.smoothPlain + calls.smoothOther)
+                        << "smoothed MCUs, type " << type << ", " << what;
+                    if (type < 3) {
+                        EXPECT_EQ(0, calls.smoothOther) << "type " << type << ", " << what;
+                    }
                     run++;
                 }
     }
-    long long decodes = 0, encodes = 0, transforms = 0;
+    long long decodes = 0, encodes = 0, transforms = 0, smoothed = 0;
     for (const SlotCalls &calls : generic) {
+        EXPECT_EQ(0, calls.smoothOther) << "the generic type";
+        smoothed += calls.smoothPlain;
         decodes += calls.calls[SlotNumber(offsetof(JpgDispatch, huff_decode_block))];
         encodes += calls.calls[SlotNumber(offsetof(JpgDispatch, huff_encode_block))];
         transforms += calls.calls[SlotNumber(offsetof(JpgDispatch, idct_integer_8x8))];
@@ -205,6 +216,7 @@ TEST(JpegDispatchTable, EveryTypeRunsItsTablesRoutines)
     EXPECT_GT(decodes, 0) << "the counting reaches the slots";
     EXPECT_GT(encodes, 0);
     EXPECT_GT(transforms, 0);
+    EXPECT_GT(smoothed, 0);
     ApplyForcedCpuTypeFromEnvironment();
 }
 

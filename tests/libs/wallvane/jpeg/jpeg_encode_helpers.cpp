@@ -55,7 +55,7 @@ Bitmap LayOut(const Pixels &pixels, int colour, int channels, int padBytes, bool
 static int Encode(const Bitmap &bitmap, const EncodeSettings &settings, const char *path, Bytes *out)
 {
     JPEG_IMAGE_PROPS r;
-    int result = JpgLibInit(&r);
+    int result = TestLibInit(&r);
     if (result != 0)
         return result;
     Bytes buffer((size_t)(bitmap.width * 4 + 64) * (abs(bitmap.height) * 4 + 64) + 4096);

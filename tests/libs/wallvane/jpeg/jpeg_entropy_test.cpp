@@ -94,10 +94,16 @@ TEST(JpegEntropy, StuffedZeroGivesOneDataByte)
     EXPECT_TRUE(source.input.exhausted) << "bits past the end of memory read as zero";
 }
 
+// Data that end inside a marker are damaged where bits past them are
+// needed; the bits before the 0xFF are the data's all the same.
 TEST(JpegEntropy, LastByteFFOfMemoryIsADataError)
 {
     BitSource source({0x12, 0xFF});
-    EXPECT_EQ(JPG_ERR_DATA, JpgFillBitBuffer(&source.input, 8));
+    EXPECT_EQ(0, JpgFillBitBuffer(&source.input, 8));
+    EXPECT_EQ(8, source.input.bitsHeld);
+    EXPECT_EQ(JPG_ERR_DATA, JpgFillBitBuffer(&source.input, 9));
+    EXPECT_EQ(0x12u, JpgGetBits(&source.input, 8));
+    EXPECT_EQ(JPG_ERR_DATA, JpgFillBitBuffer(&source.input, 1));
 }
 
 TEST(JpegEntropy, SequentialBlockPlacesRunsAndValues)

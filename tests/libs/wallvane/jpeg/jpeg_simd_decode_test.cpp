@@ -20,6 +20,11 @@ namespace {
 
 typedef RandomHuffmanTables Coder;
 
+int CeilDiv(int a, int b)
+{
+    return (a + b - 1) / b;
+}
+
 Bytes Encode(const Coder &c, const std::vector<std::vector<int16_t>> &blocks)
 {
     Bytes bytes(blocks.size() * 200 + 64);
@@ -396,9 +401,9 @@ int ReadOnType(int type, const Bytes &jpeg, bool fromFile, BitmapRead read, std:
     std::string path = TempPath("cut.jpg");
     EXPECT_TRUE(WriteWholeFile(path, jpeg));
     JPEG_IMAGE_PROPS record;
-    JpgLibInit(&record);
+    TestLibInit(&record);
     record.jpgFileName = path.c_str();
-    read.mode = JPG_READ_IMAGE_FILE;
+    read.mode &= ~1; // each memory mode's file twin
     int result = JpgLibRead(&record, JPG_READ_HEADER_FILE);
     if (result == 0)
         result = ReadInto(&record, &read, dib);
@@ -407,12 +412,15 @@ int ReadOnType(int type, const Bytes &jpeg, bool fromFile, BitmapRead read, std:
     return result;
 }
 
-// Data that end early, at a marker, at the end of memory or of a file, and
-// restart markers at other places than the header's interval says: every
-// processor type decodes what the data hold and nothing past them, so the
-// blocks the data do not reach come out flat on every type. Types 3 to 6
-// write the same bytes, and the generic types the same to the rounding
-// their transforms differ by; bits decoded past a marker made stripes.
+// Data that end early, at a marker, at the end of memory or of a file, on a
+// lone 0xFF, and restart markers at other places than the header's interval
+// says: every processor type decodes what the data hold and nothing past
+// them, so the blocks the data do not reach come out flat on every type.
+// Types 3 to 6 write the same bytes, and the generic types the same to the
+// rounding their transforms differ by; at an eighth, where every type runs
+// the same transform, all write the same bytes. Bits decoded past a marker
+// made stripes; the packed decoders, reading further ahead, found a lone
+// 0xFF blocks earlier than the generic one.
 TEST(JpegSimdDecoder, DataEndingEarlyReadsAlikeOnEveryType)
 {
     struct Picture {
@@ -441,8 +449,9 @@ TEST(JpegSimdDecoder, DataEndingEarlyReadsAlikeOnEveryType)
         size_t cut = whole.size() * 2 / 5;
         if (whole[cut - 1] == 0xFF)
             cut--;
-        Bytes shorter(whole.begin(), whole.begin() + cut), marked = shorter;
+        Bytes shorter(whole.begin(), whole.begin() + cut), marked = shorter, lone = shorter;
         marked.insert(marked.end(), {0xFF, 0xD9});
+        lone.push_back(0xFF);
         struct Case {
             const char *name;
             const Bytes &jpeg;
@@ -450,29 +459,79 @@ TEST(JpegSimdDecoder, DataEndingEarlyReadsAlikeOnEveryType)
         };
         std::vector<Case> cases = {{"ending at a marker", marked, false},
                                    {"ending with memory", shorter, false},
-                                   {"ending with the file", shorter, true}};
+                                   {"ending with the file", shorter, true},
+                                   {"ending on a lone 0xFF", lone, false},
+                                   {"a file ending on a lone 0xFF", lone, true}};
         if (p.restarts)
             cases.push_back({"whole", whole, false});
-        for (const Case &c : cases) {
-            std::string what = std::string(p.name) + ", " + c.name;
-            BitmapRead read;
-            read.channels = p.channels;
-            std::vector<uint8_t> generic, packed, dib;
-            int expected = ReadOnType(0, c.jpeg, c.fromFile, read, &generic);
-            for (int type = 1; type <= 6; type++) {
-                EXPECT_EQ(expected, ReadOnType(type, c.jpeg, c.fromFile, read, &dib)) << what << ", type " << type;
-                ASSERT_EQ(generic.size(), dib.size());
-                int worst = 0;
-                for (size_t i = 0; i < dib.size(); i++)
-                    worst = std::max(worst, abs(dib[i] - generic[i]));
-                EXPECT_LE(worst, type < 3 ? 0 : 6) << what << ", type " << type;
-                if (type == 3) {
-                    packed = dib;
-                } else if (type > 3) {
-                    EXPECT_TRUE(dib == packed) << what << ", type " << type;
+        for (const Case &c : cases)
+            for (int mode : {JPG_READ_IMAGE_MEMORY, JPG_READ_EIGHTH_MEMORY}) {
+                std::string what = std::string(p.name) + ", " + c.name + (mode == JPG_READ_IMAGE_MEMORY ? "" : ", 1/8");
+                BitmapRead read;
+                read.mode = mode;
+                read.channels = p.channels;
+                std::vector<uint8_t> generic, packed, dib;
+                int expected = ReadOnType(0, c.jpeg, c.fromFile, read, &generic);
+                for (int type = 1; type <= 6; type++) {
+                    EXPECT_EQ(expected, ReadOnType(type, c.jpeg, c.fromFile, read, &dib)) << what << ", type " << type;
+                    ASSERT_EQ(generic.size(), dib.size());
+                    int worst = 0;
+                    for (size_t i = 0; i < dib.size(); i++)
+                        worst = std::max(worst, abs(dib[i] - generic[i]));
+                    EXPECT_LE(worst, type < 3 || mode != JPG_READ_IMAGE_MEMORY ? 0 : 6) << what << ", type " << type;
+                    if (type == 3) {
+                        packed = dib;
+                    } else if (type > 3) {
+                        EXPECT_TRUE(dib == packed) << what << ", type " << type;
+                    }
                 }
             }
+    }
+    ApplyForcedCpuTypeFromEnvironment();
+}
+
+// Restart markers renumbered out of their order (as a tool that joins or
+// cuts streams may leave them): any of RST0..RST7 ends its interval, so the
+// picture reads whole, as with its markers in order, on every type and in a
+// region too.
+TEST(JpegSimdDecoder, RenumberedRestartMarkersReadWhole)
+{
+    for (int channels : {1, 3}) {
+        Pixels pixels = MakePixels(96, 64, channels, 17);
+        Bitmap bitmap = LayOut(pixels, channels == 1 ? JPG_COLOUR_GRAY : JPG_COLOUR_RGB, channels, 0, false);
+        EncodeSettings settings;
+        settings.jpgChannels = channels;
+        settings.jpgColour = channels == 1 ? JPG_COLOUR_GRAY : JPG_COLOUR_YCBCR;
+        settings.subsampling = channels == 1 ? 0 : 1;
+        settings.restartInterval = 2;
+        Bytes ordered;
+        ASSERT_EQ(0, EncodeToMemory(bitmap, settings, &ordered));
+        Bytes renumbered = ordered;
+        size_t scan = 0, markers = 0;
+        for (size_t i = 0; i + 1 < renumbered.size(); i++) {
+            if (renumbered[i] != 0xFF)
+                continue;
+            if (renumbered[i + 1] == JPG_SOS)
+                scan = i;
+            if (scan && renumbered[i + 1] >= JPG_RST0 && renumbered[i + 1] <= JPG_RST7) {
+                renumbered[i + 1] = (uint8_t)(JPG_RST0 + ((renumbered[i + 1] - JPG_RST0) * 3 + 5) % 8);
+                markers++;
+            }
         }
+        ASSERT_GT(markers, 8u);
+        for (int type = 0; type <= 6; type++)
+            for (bool region : {false, true}) {
+                BitmapRead read;
+                read.channels = channels;
+                if (region)
+                    read.left = 20, read.top = 30, read.right = 70, read.bottom = 60, read.width = 50, read.height = 30;
+                std::vector<uint8_t> expected, dib;
+                int result = region ? JPG_ROI_SUCCESS : 0;
+                EXPECT_EQ(result, ReadOnType(type, ordered, false, read, &expected));
+                EXPECT_EQ(result, ReadOnType(type, renumbered, false, read, &dib))
+                    << channels << " channels, type " << type << (region ? ", region" : "");
+                EXPECT_TRUE(dib == expected) << channels << " channels, type " << type << (region ? ", region" : "");
+            }
     }
     ApplyForcedCpuTypeFromEnvironment();
 }
@@ -545,6 +604,77 @@ TEST(JpegSimdDecoder, HugeFrameOverLittleDataDecodesOnlyItsData)
             wrong += dib[i] != first[i % 3];
         EXPECT_EQ(0u, wrong) << "type " << type;
     }
+    ApplyForcedCpuTypeFromEnvironment();
+}
+
+// A progressive frame far larger than its data: the scans' data stop at
+// their markers within the first MCU rows, and the read costs what its data
+// and its bitmap cost. MCUs outside the bitmap (or the region) are not
+// output, a row no scan touched comes out as a copy of one such row, and a
+// row the bitmap shows is not output again until a scan touches it; so
+// fewer MCUs are output than the bitmap holds, where every MCU of the frame
+// went through the output at every scan after the last full band.
+TEST(JpegSimdDecoder, HugeProgressiveFrameOverLittleDataOutputsOnlyItsBitmap)
+{
+    Pixels pixels;
+    pixels.width = pixels.height = 32;
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++)
+            for (int c = 0; c < 3; c++)
+                pixels.bytes.push_back((uint8_t)(60 + 4 * x + 2 * y + 30 * c));
+    EncodeSettings settings;
+    settings.progressive = true;
+    Bytes jpeg;
+    ASSERT_EQ(0, EncodeToMemory(LayOut(pixels, JPG_COLOUR_RGB, 3, 0, false), settings, &jpeg));
+    size_t sof = 0;
+    while (sof + 9 < jpeg.size() && !(jpeg[sof] == 0xFF && jpeg[sof + 1] == JPG_SOF2))
+        sof++;
+    ASSERT_LT(sof + 9, jpeg.size());
+    const int side = 13000;
+    jpeg[sof + 5] = jpeg[sof + 7] = (uint8_t)(side >> 8);
+    jpeg[sof + 6] = jpeg[sof + 8] = (uint8_t)side;
+    ASSERT_LT(jpeg.size(), 1500u);
+    struct Case {
+        const char *name;
+        int mode, width, height, left, top;
+    };
+    const Case cases[] = {{"1/8 into 64 x 64", JPG_READ_EIGHTH_MEMORY, 64, 64, 0, 0},
+                          {"full size into 1024 x 1024", JPG_READ_IMAGE_MEMORY, 1024, 1024, 0, 0},
+                          {"a region of 64 x 64", JPG_READ_IMAGE_MEMORY, 64, 64, 6000, 200}};
+    std::vector<uint8_t> first[3], dib;
+    for (int type = 0; type <= 6; type++)
+        for (int k = 0; k < 3; k++) {
+            const Case &c = cases[k];
+            SlotCalls calls;
+            CountSlotCalls(&calls);
+            BitmapRead read;
+            read.mode = c.mode;
+            read.width = c.width;
+            read.height = c.height;
+            if (c.left)
+                read.left = c.left, read.top = c.top, read.right = c.left + c.width, read.bottom = c.top + c.height;
+            int result = ReadOnType(type, jpeg, false, read, &dib);
+            StopCountingSlotCalls();
+            EXPECT_EQ(c.left ? JPG_ROI_SUCCESS : 0, result) << c.name << ", type " << type;
+            long long blocks = calls.calls[SlotNumber(offsetof(JpgDispatch, dequant_integer))] +
+                               calls.calls[SlotNumber(offsetof(JpgDispatch, dequant_aan))];
+            int mcuSide = c.mode == JPG_READ_EIGHTH_MEMORY ? 2 : 16;
+            long long bitmapMcus = (long long)(CeilDiv(c.left + c.width, mcuSide) - c.left / mcuSide) *
+                                   (CeilDiv(c.top + c.height, mcuSide) - c.top / mcuSide);
+            EXPECT_GT(blocks, 0) << c.name << ", type " << type;
+            EXPECT_LE(blocks / 6, bitmapMcus) << c.name << ", type " << type;
+            if (c.left) {
+                size_t odd = 0;
+                for (size_t i = 3; i < dib.size(); i++)
+                    odd += dib[i] != dib[i % 3];
+                EXPECT_EQ(0u, odd) << c.name << ", type " << type << ": one colour, as no scan reached it";
+            }
+            if (type == 0) {
+                first[k] = dib;
+            } else if (c.mode == JPG_READ_EIGHTH_MEMORY) {
+                EXPECT_TRUE(dib == first[k]) << c.name << ", type " << type;
+            }
+        }
     ApplyForcedCpuTypeFromEnvironment();
 }
 

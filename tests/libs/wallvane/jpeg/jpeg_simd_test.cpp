@@ -252,6 +252,57 @@ TEST(JpegSimd, FastTransformsStayCloseToTheGenericOnes)
     }
 }
 
+// The packed fast inverse transform as its 16-bit steps have it, one lane
+// at a time: the MMX body and the wide one that 64-bit builds run must both
+// give exactly these samples.
+int16_t Word(int v)
+{
+    return (int16_t)(uint16_t)(unsigned)v;
+}
+
+int16_t WordTimes(int16_t x, int k, int shift)
+{
+    return (int16_t)((Word((int)((unsigned)(int)x << shift)) * k) >> 16);
+}
+
+void PackedAanInverse8(int16_t *x, int step)
+{
+    auto at = [&](int i) -> int16_t & { return x[i * step]; };
+    int16_t z10 = Word(at(5) - at(3)), z13 = Word(at(5) + at(3)), z11 = Word(at(1) + at(7)), z12 = Word(at(1) - at(7));
+    int16_t t7 = Word(z11 + z13), t11 = WordTimes(Word(z11 - z13), 23040, 2);
+    int16_t z5 = WordTimes(Word(z10 + z12), 30272, 2);
+    int16_t t10 = Word(WordTimes(z12, 17728, 2) - z5), t12 = Word(WordTimes(z10, -21408, 3) + z5);
+    int16_t t6 = Word(t12 - t7), t5 = Word(t11 - t6), t4 = Word(t10 + t5);
+    int16_t e10 = Word(at(0) + at(4)), e11 = Word(at(0) - at(4)), e13 = Word(at(2) + at(6));
+    int16_t e12 = Word(WordTimes(Word(at(2) - at(6)), 23040, 2) - e13);
+    int16_t e0 = Word(e10 + e13), e3 = Word(e10 - e13), e1 = Word(e11 + e12), e2 = Word(e11 - e12);
+    at(0) = Word(e0 + t7), at(7) = Word(e0 - t7), at(1) = Word(e1 + t6), at(6) = Word(e1 - t6);
+    at(2) = Word(e2 + t5), at(5) = Word(e2 - t5), at(4) = Word(e3 + t4), at(3) = Word(e3 - t4);
+}
+
+TEST(JpegSimd, FastInverseTransformTakesItsSixteenBitSteps)
+{
+    std::mt19937 random(612);
+    for (int n = 0; n < 20000; n++) {
+        int16_t block[64], expected[64];
+        int range = n % 3 == 0 ? 32768 : n % 3 == 1 ? 2048 : 256;
+        for (int16_t &v : block)
+            v = (int16_t)((int)(random() % (2 * range)) - range);
+        memcpy(expected, block, sizeof block);
+        for (int c = 0; c < 8; c++)
+            PackedAanInverse8(expected + c, 8);
+        for (int r = 0; r < 8; r++)
+            PackedAanInverse8(expected + 8 * r, 1);
+        for (int16_t &v : expected) {
+            int sample = (v >> 4) + 128;
+            sample = sample > 32767 ? 32767 : sample;
+            v = (int16_t)(sample < 0 ? 0 : sample > 255 ? 255 : sample);
+        }
+        Packed([&] { JpgIdctAanMmx(block); });
+        ASSERT_EQ(0, memcmp(expected, block, sizeof block)) << "block " << n;
+    }
+}
+
 TEST(JpegSimd, FastForwardTransformOfAFlatBlockIsExact)
 {
     for (int d : {-128, -1, 0, 1, 127}) {

@@ -1,5 +1,8 @@
 #include "jpeg_slot_calls.h"
 
+#include "jpeg_decoder.h"
+#include "jpeg_test_files.h"
+
 namespace {
 
 SlotCalls *Counts = nullptr;
@@ -93,6 +96,24 @@ void WrapFixedSlots(JpgDispatch *d)
     d->run_dequant = d->dequant_aan;
 }
 
+void (*SmoothBody)(const JpgSmoothSource *) = nullptr;
+
+void CountedSmoothBody(const JpgSmoothSource *source)
+{
+    if (Counts)
+        (SmoothBody == JpgSmoothMcu ? Counts->smoothPlain : Counts->smoothOther)++;
+    SmoothBody(source);
+}
+
+void WrapRecord(JPEG_IMAGE_PROPS *record)
+{
+    WrapFixedSlots(record->props.input.dispatch);
+    if (record->props.smoothMcu) {
+        SmoothBody = record->props.smoothMcu;
+        record->props.smoothMcu = CountedSmoothBody;
+    }
+}
+
 } // namespace
 
 int SlotNumber(size_t offset)
@@ -104,11 +125,11 @@ void CountSlotCalls(SlotCalls *calls)
 {
     *calls = SlotCalls();
     Counts = calls;
-    JpgSetFilledTableHookForTests(WrapFixedSlots);
+    AfterTestInit = WrapRecord;
 }
 
 void StopCountingSlotCalls(void)
 {
-    JpgSetFilledTableHookForTests(nullptr);
+    AfterTestInit = nullptr;
     Counts = nullptr;
 }

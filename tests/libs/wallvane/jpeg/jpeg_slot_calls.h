@@ -11,9 +11,13 @@ enum { TABLE_SLOTS = 63 };
 
 struct SlotCalls {
     long long calls[TABLE_SLOTS + 1] = {}; // by slot number, 1..63
+    // Whole smoothed MCUs, by the body the record named: the plain one or
+    // another.
+    long long smoothPlain = 0, smoothOther = 0;
 };
 
-// Counts into calls from the next JpgLibInit on, until StopCountingSlotCalls.
+// Counts into calls on every record the test helpers initialise (TestLibInit)
+// from now on, until StopCountingSlotCalls.
 void CountSlotCalls(SlotCalls *calls);
 void StopCountingSlotCalls(void);
 // The slot number of a member of the table.

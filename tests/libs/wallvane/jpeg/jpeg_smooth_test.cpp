@@ -17,7 +17,7 @@ struct Options {
     int channels = 3;
     int fourRowBuffers = 1;
     int scale = 1;
-    bool rowKernel = true; // whole smoothed MCUs through the MCU kernel
+    bool rowKernel = true; // whole smoothed MCUs through the record's MCU body
 };
 
 // Decodes after a header read into a bitmap of exactly the picture's size.
@@ -38,9 +38,9 @@ int Decode(const Bytes &jpeg, const Options &o, std::vector<uint8_t> *dib, int *
         r.props.fourRowBuffers = o.fourRowBuffers;
         if (width)
             *width = w, *height = h;
-        JpgUseSmoothRowKernelForTests(o.rowKernel);
+        if (!o.rowKernel)
+            r.props.smoothMcu = nullptr;
         result = reader.Read(o.mode);
-        JpgUseSmoothRowKernelForTests(true);
     }
     return result;
 }

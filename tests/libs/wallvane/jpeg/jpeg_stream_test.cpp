@@ -194,7 +194,9 @@ TEST(JpegStream, AdobeSegmentNamesTheColour)
     EXPECT_EQ(JPG_COLOUR_GRAY, reader.record.jpgColour);
 }
 
-TEST(JpegStream, RestartMarkersMustComeInOrder)
+// Any restart marker ends an interval, whatever its number; another marker
+// where a restart is due is a bad one.
+TEST(JpegStream, EveryRestartMarkerEndsAnInterval)
 {
     CraftedJpeg j = CraftGray(24, 8); // three blocks, one a restart interval
     j.app0 = MarkerSegment(JPG_DRI, {0, 1});
@@ -202,8 +204,10 @@ TEST(JpegStream, RestartMarkersMustComeInOrder)
     CoefficientPlanes planes;
     EXPECT_EQ(0, ReadCoefficients(j.Join(), &planes));
     j.data = {0x3F, 0xFF, 0xD0, 0x3F, 0xFF, 0xD5, 0x3F};
-    EXPECT_EQ(JPG_ERR_BAD_RST, ReadCoefficients(j.Join(), &planes));
-    j.data = {0x3F, 0x3F, 0xFF, 0xD1, 0x3F};
+    EXPECT_EQ(0, ReadCoefficients(j.Join(), &planes));
+    j.data = {0x3F, 0xFF, 0xD7, 0x3F, 0xFF, 0xD7, 0x3F};
+    EXPECT_EQ(0, ReadCoefficients(j.Join(), &planes));
+    j.data = {0x3F, 0xFF, 0xD0, 0x3F, 0xFF, JPG_COM, 0x3F};
     EXPECT_EQ(JPG_ERR_BAD_RST, ReadCoefficients(j.Join(), &planes));
 }
 

@@ -78,9 +78,19 @@ CraftedJpeg CraftColour(int width, int height, int h0, int v0)
     return j;
 }
 
+void (*AfterTestInit)(JPEG_IMAGE_PROPS *record) = nullptr;
+
+int TestLibInit(JPEG_IMAGE_PROPS *record)
+{
+    int result = JpgLibInit(record);
+    if (result == 0 && AfterTestInit)
+        AfterTestInit(record);
+    return result;
+}
+
 MemoryReader::MemoryReader(const Bytes &jpeg) : bytes(jpeg)
 {
-    JpgLibInit(&record);
+    TestLibInit(&record);
     record.jpgBytes = bytes.data();
     record.jpgSizeBytes = (int)bytes.size();
 }

@@ -33,6 +33,11 @@ CraftedJpeg CraftGray(int width, int height);
 CraftedJpeg CraftColour(int width, int height, int h0, int v0);
 Bytes JfifApp0(int thumbWidth, int thumbHeight, const Bytes &thumbPixels);
 
+// JpgLibInit as the test helpers call it: a test may look at each record
+// they initialise (to count the calls through its routines).
+extern void (*AfterTestInit)(JPEG_IMAGE_PROPS *record);
+int TestLibInit(JPEG_IMAGE_PROPS *record);
+
 // A record initialised for reading the given bytes from memory.
 struct MemoryReader {
     JPEG_IMAGE_PROPS record;

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "editing/exchange/emf_check.h"
-#include "editing/exchange/picture_filter.h"
+#include "editing/exchange/pictures/emf_check.h"
+#include "editing/exchange/pictures/picture_filter.h"
 #include "picture_samples.h"
 
 namespace {

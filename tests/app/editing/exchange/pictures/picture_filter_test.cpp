@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editing/exchange/emf_check.h"
-#include "editing/exchange/picture_filter.h"
+#include "editing/exchange/pictures/emf_check.h"
+#include "editing/exchange/pictures/picture_filter.h"
 #include "picture_samples.h"
 
 namespace {

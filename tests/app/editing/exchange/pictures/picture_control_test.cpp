@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/core_ids.h"
-#include "editing/exchange/picture_filter.h"
+#include "editing/exchange/pictures/picture_filter.h"
 #include "picture_samples.h"
 
 namespace {
