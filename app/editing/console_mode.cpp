@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "console_text.h"
+#include "sent_message_wait.h"
 #include "core/notes_table/zettly_record.h"
 #include "sysmon/process_snapshot.h"
 
@@ -132,19 +133,6 @@ static void KillConsoleTree(const ConsoleSession &s)
         TerminateProcess(s.process, 1);
 }
 
-// The reader may be inside a SendMessage to this very thread: serve those
-// while waiting, or neither would go on.
-static void WaitForReader(HANDLE reader)
-{
-    for (;;) {
-        DWORD w = MsgWaitForMultipleObjects(1, &reader, FALSE, INFINITE, QS_SENDMESSAGE);
-        if (w != WAIT_OBJECT_0 + 1)
-            return;
-        MSG msg;
-        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}
-
 static void EndSession(const ConsoleSession &s, int killTree)
 {
     if (s.stop)
@@ -154,8 +142,9 @@ static void EndSession(const ConsoleSession &s, int killTree)
     if (killTree)
         KillConsoleTree(s);
     if (s.reader) {
+        // The reader may be inside a SendMessage to this very thread.
         if (s.readerId != GetCurrentThreadId())
-            WaitForReader(s.reader);
+            WaitServingSentMessages(s.reader, INFINITE);
         CloseHandle(s.reader);
     }
     CloseIfSet(s.readPipe);

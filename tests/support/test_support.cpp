@@ -311,6 +311,21 @@ void ScopedRegistryRoot::WriteText(const char *subKey, const char *name,
     RegCloseKey(below);
 }
 
+void PutMetafileOnClipboard(HWND owner)
+{
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    Rectangle(dc, 0, 0, 40, 30);
+    HENHMETAFILE picture = CloseEnhMetaFile(dc);
+    if (!OpenClipboard(owner)) {
+        DeleteEnhMetaFile(picture);
+        return;
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_ENHMETAFILE, picture))
+        DeleteEnhMetaFile(picture);
+    CloseClipboard();
+}
+
 std::string ReadFileBytes(const std::string &path)
 {
     FILE *f = std::fopen(path.c_str(), "rb");

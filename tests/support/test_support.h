@@ -98,6 +98,10 @@ bool WriteFileBytes(const std::string &path, const std::string &bytes);
 // its writer stops at it.
 std::string RichTextWithBitmapPicture(const std::string &before, const std::string &after);
 
+// An enhanced metafile picture (a rectangle) on the clipboard, owned by the
+// window (null: this thread), for a paste to take as an embedded object.
+void PutMetafileOnClipboard(HWND owner);
+
 // A folder of the test's own under the temporary folder, removed at the end.
 class ScopedTempFolder {
 public:

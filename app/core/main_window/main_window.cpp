@@ -16,6 +16,7 @@
 #include "core/notes_table/registry_settings.h"
 #include "tray_icon.h"
 #include "tray_menu.h"
+#include "sent_message_wait.h"
 #include "ui_seams.h"
 #include "core/notes_table/zettly_settings.h"
 #include "core/notes_table/zettly_slots.h"
@@ -55,17 +56,32 @@ static void StartWorker(LPTHREAD_START_ROUTINE routine, LPVOID parameter)
 
 static void StartAutoSaveTimer(HWND window, MainWindowState *s, int period)
 {
+    s->autoSaveStopped = FALSE;
     s->autoSavePeriodInForce = period;
     if (period > 0)
         SetTimer(window, TIMER_AUTOSAVE, (UINT)period, nullptr);
 }
 
-static int OnMainCreate(HWND window, MainWindowState *s, const CREATESTRUCTA *cs)
+// Before the program's own save at quit or at the end of the session: no
+// auto-save starts any more, and the one still running ends first. Left
+// running, it would take notes that are being destroyed, or be cut by the
+// end of the process.
+static void SettleAutoSave(HWND window, MainWindowState *s)
+{
+    KillTimer(window, TIMER_AUTOSAVE);
+    // A tick already in the queue is handled while the program saves.
+    s->autoSaveStopped = TRUE;
+    if (!s->autoSave)
+        return;
+    WaitServingSentMessages(s->autoSave, SAVE_MUTEX_WAIT_MS);
+    CloseHandle(s->autoSave);
+    s->autoSave = nullptr;
+}
+
+static int OnMainCreate(HWND window, MainWindowState *s)
 {
     HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_ZETTLIES));
     MainWindow = window;
-    const MainWindowStart *start = cs ? (const MainWindowStart *)cs->lpCreateParams : nullptr;
-    s->processEndsWithLoop = start && start->processEndsWithLoop;
     s->quickPickSlot = -1;
     std::memset(ZettlyTable, 0, sizeof(ZettlyRecord) * (ZETTLY_LAST_NOTE_SLOT + 1));
     ResetDefaultSettings();
@@ -129,6 +145,7 @@ static BOOL SaveNotesBeforeQuit(HWND window)
 // FALSE: the user chose to stay, and the window is not to be destroyed.
 static BOOL OnMainClose(HWND window, MainWindowState *s)
 {
+    SettleAutoSave(window, s);
     if (!s->settingsWritten) {
         SaveSettingsWithCompanions();
         s->settingsWritten = TRUE;
@@ -137,6 +154,7 @@ static BOOL OnMainClose(HWND window, MainWindowState *s)
         if (!SaveNotesBeforeQuit(window)) {
             // Written again, as they stand then, by the quit that comes later.
             s->settingsWritten = FALSE;
+            StartAutoSaveTimer(window, s, s->autoSavePeriodInForce);
             return FALSE;
         }
         s->notesSettled = TRUE;
@@ -147,10 +165,11 @@ static BOOL OnMainClose(HWND window, MainWindowState *s)
 
 // Nobody can answer a question now: the save is tried here and once more at
 // WM_ENDSESSION when it fails.
-static void OnMainQueryEndSession(MainWindowState *s)
+static void OnMainQueryEndSession(HWND window, MainWindowState *s)
 {
     if (s->notesSettled || s->destroying)
         return;
+    SettleAutoSave(window, s);
     s->sessionSaveTried = TRUE;
     s->sessionSaved = SaveZettlies(nullptr) == 0;
 }
@@ -163,6 +182,8 @@ static void OnMainEndSession(HWND window, MainWindowState *s, BOOL ending)
 {
     if (!ending) {
         s->sessionSaveTried = s->sessionSaved = FALSE;
+        if (!s->notesSettled && !s->destroying)
+            StartAutoSaveTimer(window, s, s->autoSavePeriodInForce);
         return;
     }
     if (!s->settingsWritten) {
@@ -174,6 +195,7 @@ static void OnMainEndSession(HWND window, MainWindowState *s, BOOL ending)
     }
     if (s->notesSettled || s->destroying)
         return;
+    SettleAutoSave(window, s);
     s->notesSettled = TRUE;
     bool saved = SaveZettlies(nullptr) == 0;
     if (!saved && !s->sessionSaveTried)
@@ -189,7 +211,7 @@ static void OnMainDestroy(HWND window, MainWindowState *s)
         return;
     }
     s->destroying = TRUE;
-    KillTimer(window, TIMER_AUTOSAVE);
+    SettleAutoSave(window, s);
     KillTimer(window, TIMER_ALARMS);
     if (!s->notesSettled) {
         if (SaveZettlies(nullptr) == 0) {
@@ -205,19 +227,10 @@ static void OnMainDestroy(HWND window, MainWindowState *s)
         KB_RemoveHook();
         s->keyboardHookInstalled = FALSE;
     }
-    if (s->processEndsWithLoop) {
-        // The notes are saved and nothing else waits for them. Those left
-        // keep their slots, fonts and brushes to the end, so that a message
-        // still handed to one before the loop ends finds it whole.
-        for (int slot = 0; slot <= ZETTLY_LAST_NOTE_SLOT; ++slot)
-            if (NoteEndReachesOutside(slot))
-                DestroyWindow(ZettlyTable[slot].window);
-    } else {
-        for (int slot = 0; slot <= ZETTLY_LAST_NOTE_SLOT; ++slot)
-            if (ZettlyTable[slot].window)
-                DestroyWindow(ZettlyTable[slot].window);
-        ReleaseAllZettlies();
-    }
+    for (int slot = 0; slot <= ZETTLY_LAST_NOTE_SLOT; ++slot)
+        if (ZettlyTable[slot].window)
+            DestroyWindow(ZettlyTable[slot].window);
+    ReleaseAllZettlies();
     CloseZettlyFileSet();
     MainWindow = nullptr;
     PostQuitMessage(0);
@@ -225,10 +238,17 @@ static void OnMainDestroy(HWND window, MainWindowState *s)
 
 static void OnAutoSave(HWND window, MainWindowState *s)
 {
-    if (s->destroying)
+    if (s->destroying || s->autoSaveStopped)
         return;
+    // One at a time: the save still running takes the notes as they stand.
+    if (s->autoSave) {
+        if (WaitForSingleObject(s->autoSave, 0) == WAIT_TIMEOUT)
+            return;
+        CloseHandle(s->autoSave);
+        s->autoSave = nullptr;
+    }
     SaveSettingsWithCompanions();
-    StartSaveThread(window);
+    s->autoSave = StartSaveThread(window);
 }
 
 static void OnMainTimer(HWND window, MainWindowState *s, UINT_PTR id)
@@ -288,7 +308,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
     case WM_CREATE:
-        return OnMainCreate(window, s, (const CREATESTRUCTA *)lParam);
+        return OnMainCreate(window, s);
     case WM_TIMER:
         OnMainTimer(window, s, wParam);
         return 0;
@@ -320,7 +340,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             return 0;
         break; // DefWindowProc destroys the window
     case WM_QUERYENDSESSION:
-        OnMainQueryEndSession(s);
+        OnMainQueryEndSession(window, s);
         return TRUE;
     case WM_ENDSESSION:
         OnMainEndSession(window, s, (BOOL)wParam);

@@ -7,6 +7,8 @@
 
 struct MainWindowState {
     int autoSavePeriodInForce;
+    HANDLE autoSave;            // the auto-save thread last started, until it is seen ended
+    BOOL autoSaveStopped;       // for the program's own save at quit or session end
     BOOL destroying;
     BOOL settingsWritten;       // by WM_CLOSE or the end of the session, once
     BOOL keyboardHookInstalled;
@@ -20,7 +22,6 @@ struct MainWindowState {
     HWND quickPick;
     int quickPickSlot;
     BOOL processTreeOpen;       // one process tree at a time
-    BOOL processEndsWithLoop;   // MainWindowStart
     // The minute the alarm checks last looked at, once they have.
     BOOL alarmsChecked;
     AlarmClock lastAlarmCheck;

@@ -9,13 +9,10 @@ DWORD WINAPI SaveZettliesThread(LPVOID mainWindow)
     return (DWORD)result;
 }
 
-int StartSaveThread(HWND mainWindow)
+HANDLE StartSaveThread(HWND mainWindow)
 {
-    // Nothing waits for the thread: the save mutex keeps it apart from every
-    // other save, and the next start finds either its files or the last good ones.
-    HANDLE thread = CreateThread(nullptr, 512, SaveZettliesThread, (LPVOID)mainWindow, 0, nullptr);
-    if (!thread)
-        return -1;
-    CloseHandle(thread);
-    return 0;
+    // Nothing waits for the thread while the program runs: the save mutex
+    // keeps it apart from every other save. Only the program's own last save
+    // waits for it to end.
+    return CreateThread(nullptr, 512, SaveZettliesThread, (LPVOID)mainWindow, 0, nullptr);
 }

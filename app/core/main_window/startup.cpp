@@ -182,9 +182,8 @@ static void StopServices(ZettliesRun *run)
         Editing().mailShutdown();
     Editing().ddeServerStop();
     OleUninitialize();
-    // The control's library stays until the process ends: the notes left to
-    // that end are still its windows, and a message handed to one must not
-    // find its code gone.
+    FreeLibrary(run->richEdit);
+    run->richEdit = nullptr;
     Editing().freeSyntaxConfig();
 }
 
@@ -206,10 +205,8 @@ int ZettliesMain(HINSTANCE instance, HINSTANCE previous, const char *commandLine
     ZettliesRun run = {instance, nullptr, false};
     if (StartServices(&run) != 0)
         return 1;
-    // The process ends with the loop: the main window may leave the notes to that end.
-    MainWindowStart start = {TRUE};
     HWND main = CreateWindowExA(0, ZETTLIES_MAIN_CLASS, nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 0, 0,
-                                GetDesktopWindow(), nullptr, instance, &start);
+                                GetDesktopWindow(), nullptr, instance, nullptr);
     int exitCode;
     if (!main) {
         exitCode = -1;

@@ -11,6 +11,7 @@
 #include "core/note_window/window_creation.h"
 #include "core/notes_table/notes_file_ids.h"
 #include "core/notes_table/notes_phase_times.h"
+#include "core/notes_table/registry_settings.h"
 #include "core/notes_table/rich_text_stream.h"
 #include "core/notes_table/zettly_slots.h"
 #include "save_progress.h"
@@ -132,6 +133,10 @@ const char *LastSaveFailure(char *out, size_t outSize)
 
 int RecordUnsavedSession(void)
 {
+    // The registry first: a data folder that refuses every write takes no
+    // note beside the notes files either.
+    if (MarkUnsavedSession(Files.lastSaveError) == 0)
+        return 0;
     return RecordUnsavedSession(&Files, Files.lastSaveError);
 }
 

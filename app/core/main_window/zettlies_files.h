@@ -35,8 +35,8 @@ void TellSaveFailure(HWND owner);
 
 // The auto-save: SaveZettlies on its own thread, parameter the main window.
 DWORD WINAPI SaveZettliesThread(LPVOID mainWindow);
-// Starts that thread and lets it run; 0 / -1.
-int StartSaveThread(HWND mainWindow);
+// Starts that thread and returns it (null when it could not): the caller closes it.
+HANDLE StartSaveThread(HWND mainWindow);
 
 // Loads every note, creating its window, puts members into their groups and
 // checks the alarms missed meanwhile. Returns the number of records read.

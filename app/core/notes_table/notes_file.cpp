@@ -12,6 +12,7 @@
 #include "data_folder.h"
 #include "notes_file_commit.h"
 #include "notes_file_ids.h"
+#include "sent_message_wait.h"
 #include "notes_file_io.h"
 #include "notes_file_questions.h"
 #include "notes_phase_times.h"
@@ -242,10 +243,13 @@ static int SaveAllNotes(NotesFileWork *w, const SaveShowing *showing)
     images.texts.reserve((size_t)used * 4096);
     AppendRecordFileHead(&images.records, ZettlySchemes.entries, ZettlySchemes.count,
                          &ZettlyTable[ZETTLY_DEFAULT_SLOT]);
-    if (NotesFileWriteFault())
+    if (NotesFileWriteFault()) {
         SetLastError(NotesFileWriteFault());
-    else
-        images.checkLists = std::fopen(f.saving[CHECK_LIST_FILE], "wb");
+    } else {
+        // Not inheritable ("N"): a console started meanwhile would hold it
+        // open, and no save could rename it into place while that runs.
+        images.checkLists = std::fopen(f.saving[CHECK_LIST_FILE], "wbN");
+    }
     int result = images.checkLists ? 0 : KeepFailure(w);
     if (images.checkLists)
         FileStep(w);
@@ -305,19 +309,9 @@ static bool WaitForSaveMutex(HANDLE mutex, DWORD limitMs)
     if (now == WAIT_OBJECT_0 || now == WAIT_ABANDONED_0)
         return true;
     ReachNotesFileStep(SAVE_STEP_WAITING);
-    DWORD start = GetTickCount();
-    for (;;) {
-        DWORD elapsed = GetTickCount() - start;
-        DWORD left = elapsed >= limitMs ? 0 : limitMs - elapsed;
-        DWORD got = MsgWaitForMultipleObjects(1, &mutex, FALSE, left, QS_SENDMESSAGE);
-        // An abandoned mutex is ours: the save that died left only its own new files.
-        if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED_0)
-            return true;
-        if (got != WAIT_OBJECT_0 + 1)
-            return false;
-        MSG msg;
-        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
+    DWORD got = WaitServingSentMessages(mutex, limitMs);
+    // An abandoned mutex is ours: the save that died left only its own new files.
+    return got == WAIT_OBJECT_0 || got == WAIT_ABANDONED_0;
 }
 
 int SaveNotesFiles(NotesFiles *files, DWORD mutexWaitMs, const SaveShowing *showing)

@@ -7,7 +7,7 @@
 // The save's test seams: the program sets neither.
 static struct {
     NotesFileStepHook stepHook; // the step of a save a test stops at
-    DWORD writeFault;           // the system error a test gives every file a save creates
+    DWORD writeFault;           // the system error a test gives every file written
 } Seams;
 
 static const DWORD MaxReadBytes = 0x40000000;
@@ -136,6 +136,13 @@ int WriteWholeFile(NotesFileWork *w, const char *path, const void *bytes, size_t
 
 int RewriteInPlace(NotesFileWork *w, const char *path, const void *bytes, size_t size)
 {
+    // A full disk still takes bytes over bytes it holds; a folder closed to
+    // writes takes none.
+    if (Seams.writeFault && Seams.writeFault != ERROR_DISK_FULL &&
+        Seams.writeFault != ERROR_HANDLE_DISK_FULL) {
+        SetLastError(Seams.writeFault);
+        return KeepFailure(w);
+    }
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)

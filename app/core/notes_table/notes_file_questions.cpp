@@ -4,6 +4,7 @@
 
 #include "notes_file_commit.h"
 #include "notes_file_ids.h"
+#include "registry_settings.h"
 #include "ui_seams.h"
 
 static bool AnyNotesFileExists(const ZettlyFileSet &f)
@@ -120,19 +121,28 @@ static void TellLostSession(bool causeKnown, uint32_t error)
     ZtMessageBox(nullptr, text, UNSAVED_SESSION_CAPTION, MB_ICONEXCLAMATION);
 }
 
-// Said once: the note goes, or its room is cleared, when it has been told.
-// Its bytes come from a file anyone can write: only a whole note names a
-// cause. Afterwards the room is taken for this session's note.
+// Said once, whichever marks hold it: the registry's mark (written where the
+// data folder refused the notes) goes, the note goes or its room is cleared,
+// when it has been told. Its bytes come from a file anyone can write: only a
+// whole note names a cause. Afterwards the room is taken for this session's note.
 void TellUnsavedSession(NotesFileWork *w)
 {
     const ZettlyFileSet &f = w->files->names;
+    bool told = false, known = false;
+    DWORD marked = 0;
+    if (TakeUnsavedSessionMark(&known, &marked)) {
+        TellLostSession(known, marked);
+        told = true;
+    }
     ByteBuffer bytes;
     uint32_t error = 0;
     if (FileExists(f.unsaved) && !IsFolder(f.unsaved)) {
-        bool known = ReadShortFile(f.unsaved, 63, &bytes) &&
-                     ParseUnsavedNote(bytes.data(), bytes.size(), &error) == 0;
+        known = ReadShortFile(f.unsaved, 63, &bytes) &&
+                ParseUnsavedNote(bytes.data(), bytes.size(), &error) == 0;
         DeleteFileA(f.unsaved);
-        TellLostSession(known, error);
+        if (!told)
+            TellLostSession(known, error);
+        told = true;
     }
     char open[SESSION_NOTE_BYTES + 1];
     WIN32_FILE_ATTRIBUTE_DATA about;
@@ -152,7 +162,7 @@ void TellUnsavedSession(NotesFileWork *w)
                : WriteWholeFile(w, f.sessionNote, open, SESSION_NOTE_BYTES)) != 0 &&
         tell)
         DeleteFileA(f.sessionNote);
-    if (tell)
+    if (tell && !told)
         TellLostSession(whole, error);
 }
 

@@ -1,5 +1,8 @@
 #include "registry_settings.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/core_ids.h"
@@ -69,4 +72,49 @@ int SaveSettings(int playerOpen, int clockOpen, int changerOpen, int meterOpen)
             result = -1;
     RegCloseKey(key);
     return result;
+}
+
+static const char UnsavedValue[] = "Zettly Unsaved";
+enum { UNSAVED_MARK_BYTES = 16 };
+
+int MarkUnsavedSession(DWORD error)
+{
+    HKEY key = CreateSettingsKey(ZETTLIES_REGISTRY_KEY, false);
+    if (!key)
+        return -1;
+    char text[UNSAVED_MARK_BYTES];
+    std::snprintf(text, sizeof text, "%d", (int)error);
+    LONG result = WriteRegistryString(key, UnsavedValue, text, sizeof text);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS ? 0 : -1;
+}
+
+bool TakeUnsavedSessionMark(bool *causeKnown, DWORD *error)
+{
+    *causeKnown = false;
+    *error = 0;
+    HKEY key;
+    if (RegOpenKeyExA(ZtRegistryRoot(), ZETTLIES_REGISTRY_KEY, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                      &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0;
+    bool marked = RegQueryValueExA(key, UnsavedValue, nullptr, &type, nullptr, nullptr) ==
+                  ERROR_SUCCESS;
+    if (marked) {
+        char text[UNSAVED_MARK_BYTES];
+        if (ReadRegistryString(key, UnsavedValue, text, sizeof text, REGISTRY_TEXT_WHOLE) ==
+                ERROR_SUCCESS &&
+            (text[0] == '-' || (text[0] >= '0' && text[0] <= '9'))) {
+            char *end = nullptr;
+            long long value = std::strtoll(text, &end, 10);
+            if (*end == '\0' && value >= INT32_MIN && value <= INT32_MAX) {
+                *causeKnown = true;
+                *error = (DWORD)(int)value;
+            }
+        }
+        // Said once: gone before it is told.
+        RegDeleteValueA(key, UnsavedValue);
+    }
+    RegCloseKey(key);
+    return marked;
 }

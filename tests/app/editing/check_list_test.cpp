@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/main_window/zettlies_files.h"
 #include "editing/check_list.h"
+#include "editing/console_mode.h"
 #include "core/note_window/note_commands.h"
 #include "editing/check_list_ids.h"
 #include "editing/check_list_view.h"
@@ -355,4 +357,39 @@ TEST_F(CheckList, AnItemPickedInTheContextMenuReachesTheList)
     SendMessageA(list, WM_CONTEXTMENU, (WPARAM)list, MAKELPARAM(10, 10));
     EXPECT_TRUE(PumpUntil([&] { return Written(list) == std::string("0,one\0", 6); }))
         << "the list holds " << Written(list).size() << " bytes";
+}
+
+namespace {
+// Starts the console of the slot once the save has the check-list file open.
+int ConsoleSlotDuringSave = -1;
+int ConsoleStartedDuringSave = -1;
+
+void StartConsoleWhileTheListsAreWritten(int)
+{
+    if (ConsoleSlotDuringSave < 0 || ConsoleStartedDuringSave >= 0 ||
+        GetFileAttributesA(ZettlyFileNames().saving[CHECK_LIST_FILE]) == INVALID_FILE_ATTRIBUTES)
+        return;
+    ConsoleStartedDuringSave = ConsoleStart(ConsoleSlotDuringSave);
+}
+} // namespace
+
+// An interpreter inherits every inheritable handle of the program: one
+// started while a save writes the check lists would hold their file open,
+// and no save could rename it into place while the interpreter runs.
+TEST_F(CheckList, AConsoleStartedWhileASaveWritesTheListsHoldsNoneOfItsFiles)
+{
+    NoteWithList(0, {"0kept"});
+    ASSERT_EQ(MakeNote(1, 1), 0);
+    ConsoleSlotDuringSave = 1;
+    ConsoleStartedDuringSave = -1;
+    NotesFileStepHook previous = SetNotesFileStepHook(StartConsoleWhileTheListsAreWritten);
+    int first = SaveZettlies(GetDesktopWindow());
+    SetNotesFileStepHook(previous);
+    ConsoleSlotDuringSave = -1;
+    ASSERT_EQ(ConsoleStartedDuringSave, 0) << "the console started during the save";
+    ZettlyTable[1].consoleMode = 1;
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(SaveZettlies(GetDesktopWindow()), 0) << "the next save";
+    ConsoleStop(1, 1);
+    EXPECT_NE(Bytes("zettly_chklist.str").find("0,kept"), std::string::npos);
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/note_editor/note_edit.h"
-#include "core/note_window/note_window.h"
 #include "editing/richole/rich_ole.h"
 #include "editing_notes_fixture.h"
 
@@ -34,14 +33,7 @@ protected:
     }
     static void PasteMetafile(HWND edit)
     {
-        HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(dc, nullptr);
-        Rectangle(dc, 0, 0, 40, 30);
-        HENHMETAFILE picture = CloseEnhMetaFile(dc);
-        ASSERT_TRUE(OpenClipboard(edit));
-        EmptyClipboard();
-        SetClipboardData(CF_ENHMETAFILE, picture);
-        CloseClipboard();
+        PutMetafileOnClipboard(edit);
         SendMessageA(edit, WM_PASTE, 0, 0);
     }
 };
@@ -66,17 +58,6 @@ TEST_F(RichOle, PastedMetafileIsAnObjectThatSurvivesSaveAndLoad)
     ASSERT_EQ(LoadZettlies(), 1);
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(Objects(0), 1);
-}
-
-// The end of the process closes no object's server: at quit such a note is
-// ended by itself, not left to the process's end.
-TEST_F(RichOle, AnEmbeddedObjectMakesTheNotesEndReachOutsideTheProcess)
-{
-    ASSERT_EQ(MakeNote(0, 0), 0);
-    EXPECT_FALSE(NoteEndReachesOutside(0));
-    PasteMetafile(ZettlyTable[0].editWindow);
-    ASSERT_EQ(Objects(0), 1);
-    EXPECT_TRUE(NoteEndReachesOutside(0));
 }
 
 // A drop and an object inserted through the control's OLE interface change

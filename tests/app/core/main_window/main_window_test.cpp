@@ -397,31 +397,9 @@ TEST_F(MainWindowTest, TryAgainAtQuitSavesOnceTheCauseIsGone)
     EXPECT_NE(FileBytes("zettly.str").find("kept after all"), std::string::npos);
 }
 
-// The program's own main window: its process ends with the loop. The notes
-// are saved and left to that end, except one whose end reaches outside the
-// process.
-TEST_F(MainWindowTest, ProgramQuitLeavesTheNotesToTheProcessEndButEndsAConsoleNote)
-{
-    MainWindowStart start = {TRUE};
-    main = CreateWindowExA(0, ZETTLIES_MAIN_CLASS, nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 0, 0,
-                           GetDesktopWindow(), nullptr, GetModuleHandleA(nullptr), &start);
-    ASSERT_NE(main, nullptr);
-    int plain = NewNote(), console = NewNote();
-    HWND plainNote = ZettlyTable[plain].window, consoleNote = ZettlyTable[console].window;
-    SetWindowTextA(ZettlyTable[plain].editWindow, "saved at quit");
-    ZettlyTable[console].consoleMode = 1;
-    SendMessageA(main, WM_CLOSE, 0, 0);
-    EXPECT_FALSE(IsWindow(main));
-    EXPECT_EQ(MainWindow, nullptr);
-    EXPECT_NE(StoredInfo(), "") << "the settings were written";
-    EXPECT_NE(FileBytes("zettly.str").find("saved at quit"), std::string::npos);
-    EXPECT_FALSE(IsWindow(consoleNote)) << "its end stops its interpreter";
-    EXPECT_TRUE(IsWindow(plainNote)) << "left to the process's end";
-    EXPECT_EQ(ZettlyTable[plain].window, plainNote) << "whole until then";
-}
-
-// A full disk or a folder closed to new files: nothing new can be written
-// then, yet the next start must say why the session's changes are gone.
+// A full disk or a folder that refuses every write (a read-only mount): the
+// notes files and the note beside them stay as they were, yet the next start
+// must say, once, why the session's changes are gone.
 TEST_F(MainWindowTest, FailedSaveAtSessionEndKeepsTheLastGoodSetAndTheNextStartSaysWhy)
 {
     const std::pair<DWORD, const char *> causes[] = {
@@ -432,20 +410,21 @@ TEST_F(MainWindowTest, FailedSaveAtSessionEndKeepsTheLastGoodSetAndTheNextStartS
         HWND edit = ZettlyTable[NewNote()].editWindow;
         SetWindowTextA(edit, "saved words");
         ASSERT_EQ(SaveZettlies(nullptr), 0);
-        std::string records = FileBytes("zettly.rec"), texts = FileBytes("zettly.str");
+        const char *names[] = {"zettly.rec", "zettly.str", "zettly.ok", "zettly.session"};
+        std::string good[4];
+        for (int i = 0; i < 4; ++i)
+            good[i] = FileBytes(names[i]);
         SetWindowTextA(edit, "words typed since");
-        {
-            FailingSaves failing(cause.first);
-            EXPECT_TRUE(SendMessageA(main, WM_QUERYENDSESSION, 0, 0));
-            SendMessageA(main, WM_ENDSESSION, TRUE, 0);
-            EXPECT_EQ(CountBoxes(SAVE_FAILED_CAPTION), 0) << "nobody is there to answer";
-        }
-        DestroyWindow(main); // the end of the session's process: no second save
-        EXPECT_EQ(FileBytes("zettly.rec"), records);
-        EXPECT_EQ(FileBytes("zettly.str"), texts);
-        EXPECT_NE(FileBytes("zettly.ok"), "<missing>");
-
         size_t before = boxes.Boxes().size();
+        FailingSaves failing(cause.first);
+        EXPECT_TRUE(SendMessageA(main, WM_QUERYENDSESSION, 0, 0));
+        SendMessageA(main, WM_ENDSESSION, TRUE, 0);
+        EXPECT_EQ(boxes.Boxes().size(), before) << "nobody is there to answer";
+        DestroyWindow(main); // the end of the session's process: no second save
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(FileBytes(names[i]), good[i]) << names[i];
+
+        // The folder stays as it was: the next starts cannot write there either.
         for (int start = 0; start < 2; ++start) {
             CreateMain();
             ASSERT_NE(ZettlyTable[0].window, nullptr);
@@ -456,10 +435,12 @@ TEST_F(MainWindowTest, FailedSaveAtSessionEndKeepsTheLastGoodSetAndTheNextStartS
                 DestroyWindow(ZettlyTable[slot].window); // the next round starts empty
             DestroyWindow(main);
         }
-        ASSERT_EQ(boxes.Boxes().size(), before + 1) << cause.second << ": told once";
-        const MessageBoxRecorder::Box &box = boxes.Boxes().back();
-        EXPECT_EQ(box.caption, UNSAVED_SESSION_CAPTION);
-        EXPECT_NE(box.text.find(cause.second), std::string::npos) << box.text;
+        std::vector<std::string> told;
+        for (size_t i = before; i < boxes.Boxes().size(); ++i)
+            if (boxes.Boxes()[i].caption == UNSAVED_SESSION_CAPTION)
+                told.push_back(boxes.Boxes()[i].text);
+        ASSERT_EQ(told.size(), 1u) << cause.second << ": told once";
+        EXPECT_NE(told[0].find(cause.second), std::string::npos) << told[0];
     }
 }
 
