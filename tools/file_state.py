@@ -146,7 +146,7 @@ def variables(text):
 
 # The count may only fall: lower LIMIT as state moves to its windows, toward GOAL.
 # Functions' statics count since they were found: ten of them.
-LIMIT = 63
+LIMIT = 61
 GOAL = 60
 
 # "file:variable": why it is one per program.
@@ -219,8 +219,6 @@ KEPT = {
     # Statics inside functions: made at the first call, kept for the run.
     "app/editing/console_mode.cpp:lock": "lock: the consoles of every note, and their hand-over between threads",
     "app/editing/console_mode.cpp:counter": "count: each console pipe's name is new in the process",
-    "app/core/main_window/startup.cpp:noted": "once: a failing message loop is traced once a run",
-    "app/core/note_window/roll_animation.cpp:message": "id: the registered message that ends a roll, asked for once",
 }
 
 

@@ -69,15 +69,14 @@ static void UnregisterMainClasses(HINSTANCE instance)
 
 // -1 is a message that could not be had, not the end: quitting on it lost
 // the program to a sender whose data Wine could not deliver.
-static void NoteFailedGetMessage(int *failuresInARow)
+static void NoteFailedGetMessage(int *failuresInARow, bool *noted)
 {
-    static bool noted;
-    if (!noted) {
+    if (!*noted) {
         char text[96];
         wsprintfA(text, "Zettlies: GetMessage failed (error %lu); going on\n",
                   (unsigned long)GetLastError());
         OutputDebugStringA(text);
-        noted = true;
+        *noted = true;
     }
     // Failing again at once would spin: wait for the queue instead, a little.
     if (++*failuresInARow > 1)
@@ -88,12 +87,13 @@ int RunMessageLoop(GetMessageFunction getMessage)
 {
     MSG msg;
     int failuresInARow = 0;
+    bool failureNoted = false;
     for (;;) {
         BOOL got = getMessage(&msg, nullptr, 0, 0);
         if (got == 0)
             return (int)msg.wParam;
         if (got == -1) {
-            NoteFailedGetMessage(&failuresInARow);
+            NoteFailedGetMessage(&failuresInARow, &failureNoted);
             continue;
         }
         failuresInARow = 0;

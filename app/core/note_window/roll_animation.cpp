@@ -20,9 +20,7 @@ static const char ROLL_MARK[] = "ZettlyRollRunning";
 
 UINT RollFinishedMessage(void)
 {
-    static UINT message;
-    if (!message)
-        message = RegisterWindowMessageA("ZettlyRollFinished");
+    static const UINT message = RegisterWindowMessageA("ZettlyRollFinished");
     return message;
 }
 
