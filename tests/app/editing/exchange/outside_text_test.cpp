@@ -228,6 +228,10 @@ TEST(OutsideText, CharactersNeverMeasuredCheapArePricedAsTheDearest)
         {"\"+49 30 1234567 \" 1,746 times: 2.4 s", Repeat("+49 30 1234567 ", 26190), false,
          false, 200},
         {"\"2024-01-02 \" 1,902 times: 1.8 s", Repeat("2024-01-02 ", 20922), false, false, 200},
+        // Even at half the size each costs more than the budget.
+        {"\"+49 30 1234567 \" 845 times: 0.6 s", Repeat("+49 30 1234567 ", 12675), false,
+         false, 200},
+        {"\"2024-01-02 \" 1,027 times: 0.67 s", Repeat("2024-01-02 ", 11297), false, false, 200},
         {"100,000 full-width digits (150,000 took 1.05 s)",
          "{\\urtf1 " + Repeat("\xEF\xBC\x91", 300000) + "}",
          true, false, 200},
