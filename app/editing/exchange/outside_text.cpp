@@ -53,9 +53,9 @@ uint64_t LineFactor(const OutsideLayout &layout, int fontPixels, int notePixels)
         pixels = richPixels;
     if (pixels < OUTSIDE_DEFAULT_FONT_PIXELS)
         pixels = OUTSIDE_DEFAULT_FONT_PIXELS;
-    int64_t width = notePixels < OUTSIDE_NOTE_PIXELS ? OUTSIDE_NOTE_PIXELS : notePixels;
-    int64_t line =
-        width - ((int64_t)layout.largestLeftIndent + layout.largestRightIndent) / TWIPS_PER_PIXEL;
+    // A note the user made narrower than a new one wraps in its own width.
+    int64_t line = (int64_t)notePixels -
+                   ((int64_t)layout.largestLeftIndent + layout.largestRightIndent) / TWIPS_PER_PIXEL;
     int64_t character = (int64_t)(pixels / 2);
     if (line < character)
         line = character;

@@ -92,6 +92,10 @@ TEST(OutsideText, LargerFontsTakeLessWrappedText)
     EXPECT_FALSE(Plan(paragraph, false, true, 10).wrapOff);
     EXPECT_TRUE(Plan(paragraph, false, true, 144).wrapOff);
     EXPECT_TRUE(Plan(paragraph, false, true, -144).wrapOff) << "a character height";
+    // A note made narrower than a new one holds as few characters a line.
+    OutsideTextPlan narrow;
+    PlanOutsideText(paragraph.data(), paragraph.size(), false, true, 10, &narrow, 40);
+    EXPECT_TRUE(narrow.wrapOff);
     std::string rich = "{\\rtf1 " + paragraph + "}";
     EXPECT_EQ(Plan(rich, true, true, 10).refusal, RICH_TEXT_OK);
     EXPECT_EQ(Plan("{\\rtf1\\fs216 " + paragraph + "}", true, true, 10).refusal,
