@@ -306,6 +306,8 @@ int InsertFileIntoZettly(const char *path, int mode, int slot)
     // Rich text goes in only as our own writer wrote it again; WM_SETTEXT and
     // EM_REPLACESEL would read the file's own RTF. The note keeps its word
     // wrap: text too costly to lay out with it is refused.
+    // The note wraps at its width now, not at the width it was last saved with.
+    StoreZettlyRect(slot);
     ZettlyRecord record = ZettlyTable[slot];
     OutsideTextPlan plan;
     int refusal = PlanZettlyText(&record, content.data(), content.size(), true, &plan);

@@ -12,22 +12,24 @@ namespace {
 // us and L * L bytes more at a 13-pixel font, and wrapping grows with the
 // font and the indents, up to about 7.5 times as much once a line holds one
 // character or two. Characters other than letters, blanks and prose marks
-// cost at any width: the dearest, an ASCII digit, about 1 us per 1,200
-// characters of its paragraph (25,000 in one line took 0.3-0.45 s;
-// superscripts and full-width digits half that), a tab 1 us per 200 and a
-// kilobyte (20,000 tabs in one line 1.8 s); and n changes between classes in
-// one paragraph n * n / 100 us and a kilobyte each, as the dearest measured
-// ("9%" 10,000 times took 2.2-3.8 s and 16 MB, a superscript and an
-// Arabic-Indic digit 1.6-2.3 s; "a." 0.63 s, a letter and an ideograph or a
-// superscript 0.56-0.7 s, "12:34 " in 20 KB 1.1-1.2 s). Automatic link
-// detection adds a quarter at most: the control itself is dear on runs.
+// cost at any width: the dearest, an ASCII digit, about 1 us per 1,000
+// characters of its paragraph (25,000 in one line took 0.24-0.45 s;
+// superscripts and full-width digits as much), a tab 1 us per 200 and a
+// kilobyte (20,000 tabs in one line 1.2-1.8 s); and n changes between
+// classes in one paragraph n * n / 60 us and a kilobyte each, as the dearest
+// measured for its number of changes: "+49 30 1234567 " in 20 KB (9,300
+// changes) took 1.06-1.33 s and "2024-01-02 " (10,900) 1.24-1.49 s, where
+// "9%" 10,000 times (20,000) took 2.3-3.8 s and 16 MB, a superscript and an
+// Arabic-Indic digit 1.6 s, "a." 0.63-0.74 s and a letter and an ideograph
+// or a superscript 0.56-0.72 s. Automatic link detection adds a quarter at
+// most: the control itself is dear on runs.
 const uint64_t MICROSECONDS_PER_CHARACTER = 1;
 const uint64_t MICROSECONDS_PER_WRAPPED_CHARACTER = 3;
 const uint64_t MICROSECONDS_PER_PARAGRAPH = 30;
 const uint64_t SQUARES_PER_MICROSECOND = 60;
-const uint64_t DEAR_SPAN_PER_MICROSECOND = 1200;
+const uint64_t DEAR_SPAN_PER_MICROSECOND = 1000;
 const uint64_t TAB_SPAN_PER_MICROSECOND = 200;
-const uint64_t JOIN_SQUARES_PER_MICROSECOND = 100;
+const uint64_t JOIN_SQUARES_PER_MICROSECOND = 60;
 const uint64_t MICROSECONDS_PER_JOIN = 5;
 const uint64_t BYTES_PER_CHARACTER = 40;
 const uint64_t BYTES_PER_PARAGRAPH = 2500;
@@ -51,9 +53,9 @@ uint64_t LineFactor(const OutsideLayout &layout, int fontPixels, int notePixels)
         pixels = richPixels;
     if (pixels < OUTSIDE_DEFAULT_FONT_PIXELS)
         pixels = OUTSIDE_DEFAULT_FONT_PIXELS;
-    int64_t width = notePixels < OUTSIDE_NOTE_PIXELS ? OUTSIDE_NOTE_PIXELS : notePixels;
-    int64_t line =
-        width - ((int64_t)layout.largestLeftIndent + layout.largestRightIndent) / TWIPS_PER_PIXEL;
+    // A note the user made narrower than a new one wraps in its own width.
+    int64_t line = (int64_t)notePixels -
+                   ((int64_t)layout.largestLeftIndent + layout.largestRightIndent) / TWIPS_PER_PIXEL;
     int64_t character = (int64_t)(pixels / 2);
     if (line < character)
         line = character;

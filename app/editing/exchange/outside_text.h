@@ -23,16 +23,16 @@ enum {
     OUTSIDE_LAYOUT_BUDGET = 500000,
     OUTSIDE_LAYOUT_BYTES = 100 * 1024 * 1024,
     // The font a text is laid out in when nothing says otherwise, and the
-    // narrowest note.
+    // width of a new note, at which the control's costs were measured.
     OUTSIDE_DEFAULT_FONT_PIXELS = 13,
     OUTSIDE_NOTE_PIXELS = 200,
 };
 
-// Wine's layout time for a note notePixels wide (at least 200), in
-// microseconds of processor time: per character (more where a line holds
-// fewer: at larger fonts and within indents), per paragraph, and, with word
-// wrap, per square of a paragraph's length; dear characters, tabs and joins
-// besides. fontPixels is the note's font height.
+// Wine's layout time for a note notePixels wide, in microseconds of
+// processor time: per character (more where a line holds fewer: at larger
+// fonts, in narrower notes and within indents), per paragraph, and, with
+// word wrap, per square of a paragraph's length; dear characters, tabs and
+// joins besides. fontPixels is the note's font height.
 uint64_t EstimateLayoutMicroseconds(const OutsideLayout &layout, bool wordWrap, int fontPixels,
                                     int notePixels = OUTSIDE_NOTE_PIXELS);
 // The memory the control takes to hold the laid-out text, in bytes.

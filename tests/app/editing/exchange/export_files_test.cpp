@@ -337,3 +337,32 @@ TEST_F(ExportFiles, InsertOverwritesAppendsOrCreatesAndRefusesEmptyContent)
     EXPECT_EQ(boxes.Boxes()[0].text, "Bad zettly window error");
     EXPECT_EQ(boxes.Boxes()[0].caption, "Unkown Error?");
 }
+
+TEST_F(ExportFiles, InsertIntoANoteMadeNarrowIsBoundAtItsWidthNow)
+{
+    MessageBoxRecorder boxes;
+    ZettlyTable[ZETTLY_DEFAULT_SLOT].wordWrap = 1;
+    int slot = NewNote("Narrow", "");
+    ASSERT_GE(slot, 0);
+    // One paragraph of 4,500 characters: about a quarter of a second wrapped
+    // in a new note 200 pixels wide, seconds in lines of a few characters.
+    std::string words;
+    while (words.size() < 4500)
+        words += "word ";
+    std::string path = Path("paragraph.txt");
+    ASSERT_TRUE(WriteFileBytes(path, words));
+    HWND edit = ZettlyTable[slot].editWindow;
+    EXPECT_EQ(InsertFileIntoZettly(path.c_str(), INSERT_OVERWRITE, slot), 0);
+    EXPECT_EQ(GetWindowTextLengthA(edit), (int)words.size());
+    // The user narrows the note; nothing has stored its size since.
+    HWND note = ZettlyTable[slot].window;
+    RECT r;
+    GetWindowRect(note, &r);
+    MoveWindow(note, r.left, r.top, 60, r.bottom - r.top, TRUE);
+    GetWindowRect(note, &r);
+    ASSERT_LE(r.right - r.left, 120);
+    EXPECT_EQ(InsertFileIntoZettly(path.c_str(), INSERT_APPEND, slot), -1);
+    EXPECT_EQ(GetWindowTextLengthA(edit), (int)words.size());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, TEXT_TOO_MUCH_TEXT);
+}

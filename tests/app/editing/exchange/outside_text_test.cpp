@@ -92,6 +92,10 @@ TEST(OutsideText, LargerFontsTakeLessWrappedText)
     EXPECT_FALSE(Plan(paragraph, false, true, 10).wrapOff);
     EXPECT_TRUE(Plan(paragraph, false, true, 144).wrapOff);
     EXPECT_TRUE(Plan(paragraph, false, true, -144).wrapOff) << "a character height";
+    // A note made narrower than a new one holds as few characters a line.
+    OutsideTextPlan narrow;
+    PlanOutsideText(paragraph.data(), paragraph.size(), false, true, 10, &narrow, 40);
+    EXPECT_TRUE(narrow.wrapOff);
     std::string rich = "{\\rtf1 " + paragraph + "}";
     EXPECT_EQ(Plan(rich, true, true, 10).refusal, RICH_TEXT_OK);
     EXPECT_EQ(Plan("{\\rtf1\\fs216 " + paragraph + "}", true, true, 10).refusal,
@@ -222,14 +226,31 @@ TEST(OutsideText, CharactersNeverMeasuredCheapArePricedAsTheDearest)
         {"full-width one and a letter, 60 KB", "{\\rtf1 " + Repeat("\\u65297?a", 60000) + "}",
          true, false, 200},
         {"Latin-1 symbols 240 KB: 10.5 s", latin1Symbols, false, false, 200},
-        {"\"12:34 \" 20 KB: 1.1-1.2 s", Repeat("12:34 ", 20000), false, false, 200},
-        {"\"+49 30 1234567 \" 20 KB: 1-1.4 s", Repeat("+49 30 1234567 ", 20000), false, false, 200},
-        {"\"2024-01-02 \" 20 KB: 1.2-1.6 s", Repeat("2024-01-02 ", 20000), false, false, 200},
-        {"\"9%\" 10,000 times: 2.2-3.8 s", Repeat("9%", 20000), false, false, 200},
+        // Digits among marks, each as large as the estimate that knew only
+        // ASCII digits took it (at an estimated 0.5 s).
+        {"\"12:34 \" 3,704 times: 3.1 s", Repeat("12:34 ", 22224), false, false, 200},
+        {"\"+49 30 1234567 \" 1,746 times: 2.4 s", Repeat("+49 30 1234567 ", 26190), false,
+         false, 200},
+        {"\"2024-01-02 \" 1,902 times: 1.8 s", Repeat("2024-01-02 ", 20922), false, false, 200},
+        // Even at half the size each costs more than the budget.
+        {"\"+49 30 1234567 \" 845 times: 0.6 s", Repeat("+49 30 1234567 ", 12675), false,
+         false, 200},
+        {"\"2024-01-02 \" 1,027 times: 0.67 s", Repeat("2024-01-02 ", 11297), false, false, 200},
+        {"100,000 full-width digits (150,000 took 1.05 s)",
+         "{\\urtf1 " + Repeat("\xEF\xBC\x91", 300000) + "}",
+         true, false, 200},
+        {"\"1,\" 5,602 times: 1.1-1.6 s", Repeat("1,", 11204), false, false, 200},
+        {"\"1-\" 5,602 times", Repeat("1-", 11204), false, false, 200},
+        {"\"10.0.0.1 \" 1,718 times", Repeat("10.0.0.1 ", 15462), false, false, 200},
+        {"\"9%\" 5,602 times", Repeat("9%", 11204), false, false, 200},
+        {"\"$1 \" 5,420 times", Repeat("$1 ", 16260), false, false, 200},
+        {"\"http://a.b/9 \" 4,193 times", Repeat("http://a.b/9 ", 54509), false, false, 200},
         {"a superscript and an Arabic-Indic digit 10,000 times: 1.6-2.3 s",
          "{\\rtf1 " + Repeat("\\'b9\\u1633?", 110000) + "}", true, false, 200},
         {"400 words within \\li31680: 1 s, 110 MB",
          "{\\rtf1\\li31680 " + Paragraphs(1, 2400, "") + "}", true, true, 200},
+        {"400 words within \\li10000: 1.15 s",
+         "{\\rtf1\\li10000 " + Paragraphs(1, 2400, "") + "}", true, true, 200},
         {"400 words within \\ri10000", "{\\rtf1\\ri10000 " + Paragraphs(1, 2400, "") + "}", true,
          true, 200},
         {"400 words within \\li5000\\ri5000",
@@ -254,6 +275,10 @@ TEST(OutsideText, CharactersNeverMeasuredCheapArePricedAsTheDearest)
     // whole metafile, and 976 KB of them made a note of 4.9 MB.
     std::string bitmaps = "{\\rtf1 " + Repeat(dib, 900000) + "}";
     EXPECT_EQ(Plan(bitmaps, true, false).refusal, RICH_TEXT_TOO_LARGE);
+    // Each byte that is no UTF-8 is written as an escape of its own: 240 KB
+    // of them made 1.2 MB.
+    EXPECT_EQ(Plan("{\\urtf1 " + std::string(240000, '\xFF') + "}", true, false).refusal,
+              RICH_TEXT_TOO_LARGE);
     EXPECT_EQ(Plan("{\\rtf1 " + Repeat(dib, 9000) + "}", true, false).refusal, RICH_TEXT_OK);
 }
 

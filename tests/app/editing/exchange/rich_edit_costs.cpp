@@ -344,6 +344,50 @@ const Shape Shapes[] = {
     {"indent check ri words nowrap", true, false, -13, true, WideRightIndent, 12000},
     {"indent \\li31680 wrap", true, true, -13, true, WideLeftIndent, 2400},
     {"indent \\ri10000 wrap", true, true, -13, true, WideRightIndent, 2400},
+    // At the edge: the largest count of each class the plan takes as it is.
+    {"edge letters nowrap", false, false, -13, true, Letters, 0},
+    {"edge fox line nowrap", false, false, -13, true, FoxLine, 0},
+    {"edge prose marks nowrap", false, false, -13, true, Punctuated, 0},
+    {"edge ascii marks nowrap", false, false, -13, true, AsciiMarks, 0},
+    {"edge nines nowrap", false, false, -13, true, Nines, 0},
+    {"edge a9 nowrap", false, false, -13, true, LetterDigit, 0},
+    {"edge superscripts nowrap", false, false, -13, true, Superscripts, 0},
+    {"edge a+superscript nowrap", false, false, -13, true, LetterSuperscript, 0},
+    {"edge latin-1 symbols nowrap", false, false, -13, true, Latin1Symbols, 0},
+    {"edge latin-1 letters nowrap", false, false, -13, true, Latin1Letters, 0},
+    {"edge a+latin-1 letter nowrap", false, false, -13, true, LetterLatin1, 0},
+    {"edge arabic digits nowrap", true, false, -13, true, ArabicDigits, 0},
+    {"edge a+arabic digit nowrap", true, false, -13, true, LetterArabicDigit, 0},
+    {"edge full-width digits nowrap", true, false, -13, true, FullWidthDigits, 0},
+    {"edge a+full-width nowrap", true, false, -13, true, LetterFullWidth, 0},
+    {"edge arabic letters nowrap", true, false, -13, true, ArabicLetters, 0},
+    {"edge arabic words nowrap", true, false, -13, true, ArabicWords, 0},
+    {"edge arabic digit+letter nowrap", true, false, -13, true, ArabicDigitLetter, 0},
+    {"edge ideographs nowrap", true, false, -13, true, Ideographs, 0},
+    {"edge a+ideograph nowrap", true, false, -13, true, LetterIdeograph, 0},
+    {"edge a+mark nowrap", true, false, -13, true, LetterMark, 0},
+    {"edge a+euro nowrap", true, false, -13, true, LetterEuro, 0},
+    {"edge a+box drawing nowrap", true, false, -13, true, LetterBoxDrawing, 0},
+    {"edge surrogate pairs nowrap", true, false, -13, true, SurrogatePairs, 0},
+    {"edge a+surrogate pair nowrap", true, false, -13, true, LetterSurrogatePair, 0},
+    {"edge superscript+arabic nowrap", true, false, -13, true, SuperscriptArabic, 0},
+    {"edge 12:34_ nowrap", false, false, -13, true, Times, 0},
+    {"edge +49 30 1234567_ nowrap", false, false, -13, true, Phones, 0},
+    {"edge 2024-01-02_ nowrap", false, false, -13, true, Dates, 0},
+    {"edge 10.0.0.1_ nowrap", false, false, -13, true, Addresses, 0},
+    {"edge 9% nowrap", false, false, -13, true, Percents, 0},
+    {"edge $1_ nowrap", false, false, -13, true, Dollars, 0},
+    {"edge http://a.b/9_ nowrap", false, false, -13, true, Links, 0},
+    {"edge 1, nowrap", false, false, -13, true, Commas, 0},
+    {"edge 1- nowrap", false, false, -13, true, Dashes, 0},
+    {"edge one paragraph wrap", false, true, -13, true, OneParagraph, 0},
+    {"edge 12:34_ wrap", false, true, -13, true, Times, 0},
+    {"edge +49 30 1234567_ wrap", false, true, -13, true, Phones, 0},
+    {"edge a+arabic digit wrap", true, true, -13, true, LetterArabicDigit, 0},
+    {"edge a+superscript wrap", false, true, -13, true, LetterSuperscript, 0},
+    {"edge \\li31680 wrap", true, true, -13, true, WideLeftIndent, 0},
+    {"edge \\ri10000 wrap", true, true, -13, true, WideRightIndent, 0},
+    {"edge table rows of 3 cells", true, true, -13, true, TableRows, 0},
 };
 const int SHAPE_COUNT = (int)(sizeof Shapes / sizeof *Shapes);
 
@@ -384,12 +428,36 @@ void Pump(void)
     }
 }
 
+// A shape's count, or for a count of 0 the largest the plan takes as it is
+// (neither refused nor made to go in unwrapped).
+size_t Count(const Shape &s)
+{
+    if (s.count)
+        return s.count;
+    auto takes = [&](size_t n) {
+        std::string text = s.make(n);
+        OutsideTextPlan plan;
+        PlanOutsideText(text.data(), text.size(), s.rich, s.wrap, s.fontPixels, &plan);
+        return plan.refusal == RICH_TEXT_OK && !plan.wrapOff;
+    };
+    size_t taken = 0, refused = 64;
+    while (takes(refused) && refused < ((size_t)1 << 21)) {
+        taken = refused;
+        refused *= 2;
+    }
+    while (refused - taken > 1 + refused / 200) {
+        size_t middle = taken + (refused - taken) / 2;
+        (takes(middle) ? taken : refused) = middle;
+    }
+    return taken;
+}
+
 // The child: one shape into one control; prints milliseconds of processor
 // time, the growth of the peak working set and of private bytes in MB.
 int RunShape(int index)
 {
     const Shape &s = Shapes[index];
-    std::string text = s.make(s.count);
+    std::string text = s.make(Count(s));
     if (!LoadLibraryA("RICHED32.DLL"))
         return 2;
     HWND note = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100,
@@ -494,15 +562,16 @@ int main(int argc, char **argv)
         const Shape &s = Shapes[i];
         if (!std::strstr(s.name, filter))
             continue;
-        std::string text = s.make(s.count);
+        size_t count = Count(s);
+        std::string text = s.make(count);
         double estimatedMs, estimatedMb;
         Estimate(s, text, &estimatedMs, &estimatedMb);
         Figures f = {};
         if (!RunChild(program, i, &f)) {
-            std::printf("%-30s %8zu %9zu   (the child failed)\n", s.name, s.count, text.size());
+            std::printf("%-30s %8zu %9zu   (the child failed)\n", s.name, count, text.size());
             continue;
         }
-        std::printf("%-30s %8zu %9zu %9.1f %9.1f %9.1f %9.1f %8.1f%s\n", s.name, s.count,
+        std::printf("%-30s %8zu %9zu %9.1f %9.1f %9.1f %9.1f %8.1f%s\n", s.name, count,
                     text.size(), f.milliseconds, f.peakMegabytes, f.privateMegabytes, estimatedMs,
                     estimatedMb, f.error ? "  (stream error)" : "");
         std::fflush(stdout);
