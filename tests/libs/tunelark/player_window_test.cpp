@@ -98,25 +98,43 @@ TEST_F(PlayerFixture, SettingsRoundTripLeavesNoRowsOfALongerListBehind)
     EXPECT_STREQ(EntryOfRow(player->list, 2)->path, File("n2.wav").c_str());
 }
 
+// What each folder browser's status line says once the browser has set
+// itself up, before anything it does later on its own: Wine's tree can come
+// to the folder after a while, or never.
+const int BROWSER_TREE = 0x3741, BROWSER_STATUS_LINE = 0x3743;
+std::vector<std::string> *BrowsersOpenedAt;
+
+LRESULT CALLBACK NoteBrowserOpening(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPRETSTRUCT *message = (const CWPRETSTRUCT *)lParam;
+    if (code == HC_ACTION && message->message == WM_INITDIALOG && BrowsersOpenedAt &&
+        GetDlgItem(message->hwnd, BROWSER_TREE)) {
+        char status[MAX_PATH] = {};
+        GetDlgItemTextA(message->hwnd, BROWSER_STATUS_LINE, status, sizeof status);
+        BrowsersOpenedAt->push_back(status);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // Add Dir's browser starts at the folder last chosen with it, chosen just
 // before or saved by the player's last run, and says so in its status line.
+// Wine's browser stops short of a folder deep in a tree it has not walked yet.
 TEST_F(PlayerFixture, AddDirStartsAtTheLastFolderChosenWithIt)
 {
-    const int BROWSER_TREE = 0x3741, BROWSER_STATUS_LINE = 0x3743;
     WriteValue("MP3_Window", "100 100 400 300 0 0 0 2 0 -1 200 -1 0 0");
     std::string chosen = folder.Path() + "\\music";
     ASSERT_TRUE(CreateDirectoryA(chosen.c_str(), nullptr));
     WriteValue("MP3_LastAddDirPath", chosen);
     std::vector<std::string> shown;
+    BrowsersOpenedAt = &shown;
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, NoteBrowserOpening, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
     ModalDialogAnswerer answerer([&](HWND dialog) {
         // The player is a dialog too.
         if (!GetDlgItem(dialog, BROWSER_TREE))
             return;
-        char status[MAX_PATH] = {};
-        GetDlgItemTextA(dialog, BROWSER_STATUS_LINE, status, sizeof status);
-        shown.push_back(status);
         // OK elsewhere would add the folder it stopped at, the home folder.
-        bool pick = shown.size() == 1 && chosen == status;
+        bool pick = shown.size() == 1 && chosen == shown.back();
         PostMessageA(dialog, WM_COMMAND, pick ? IDOK : IDCANCEL, 0);
     });
     Open();
@@ -125,6 +143,8 @@ TEST_F(PlayerFixture, AddDirStartsAtTheLastFolderChosenWithIt)
     EXPECT_EQ(ReadValue("MP3_LastAddDirPath"), chosen);
     Open();
     SendMessageA(window, WM_COMMAND, CM_ADD_DIR, 0);
+    UnhookWindowsHookEx(hook);
+    BrowsersOpenedAt = nullptr;
     EXPECT_EQ(shown, std::vector<std::string>(3, chosen))
         << "the first browser, the next of the same Add Dir, and the first after a restart";
 }
