@@ -146,7 +146,7 @@ def variables(text):
 
 # The count may only fall: lower LIMIT as state moves to its windows, toward GOAL.
 # Functions' statics count since they were found: ten of them.
-LIMIT = 61
+LIMIT = 60
 GOAL = 60
 
 # "file:variable": why it is one per program.
@@ -171,7 +171,6 @@ KEPT = {
     "app/core/notes_table/zettly_settings.cpp:ZettlyInfo": "table: the program's settings",
     "app/core/notes_table/zettly_settings.cpp:ZettlySounds": "table: the program's sound files",
     "app/core/notes_table/zettly_slots.cpp:Measured": "table: the cache of measured fonts, shared by the roll threads",
-    "app/core/notes_table/zettly_slots.cpp:AskedPlaces": "table: per note slot, the place its window was asked for until it is seen there or the user moves it",
     "app/core/note_editor/editor_commands.cpp:EditorPalette": "table: the editor's colour palette, from the settings",
     "app/core/main_window/companions.cpp:Companions": "table: the companion programs and their windows",
     "app/core/note_window/alarm_blink.cpp:Blink": "table: per slot, which blink thread owns the note and what it shows",

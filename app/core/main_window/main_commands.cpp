@@ -140,6 +140,7 @@ static void RealignNote(int slot, RealignCursor *cursor, BOOL unlink)
 {
     ZettlyRecord &z = ZettlyTable[slot];
     HWND window = z.window;
+    ReleaseZettlyPlace(window);
     StoreZettlyRect(slot);
     ShowWindow(window, SW_HIDE);
     HideStripCompanions(slot);

@@ -13,6 +13,7 @@
 #include "core/core_ids.h"
 #include "core/notes_table/notes_file_format.h"
 #include "core/notes_table/notes_file_ids.h"
+#include "core/notes_table/zettly_slots.h"
 #include "core/note_window/group_window.h"
 #include "main_window.h"
 #include "program_folder.h"
@@ -97,6 +98,7 @@ int RunMessageLoop(GetMessageFunction getMessage)
             continue;
         }
         failuresInARow = 0;
+        FollowZettlyInput(&msg);
         if (DispatchArcadeMessage(&msg))
             continue;
         if (Editing().findReplaceTakesMessage(&msg))

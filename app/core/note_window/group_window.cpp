@@ -324,6 +324,7 @@ static void RollGroup(HWND group, int slot)
     ZettlyRecord *z = &ZettlyTable[slot];
     if (ZettlyRollRunning(slot, group))
         return;
+    ReleaseZettlyPlace(group);
     RECT now;
     GetWindowRect(group, &now);
     ZettlyRect current = {now.left, now.top, now.right, now.bottom};
@@ -906,6 +907,9 @@ LRESULT CALLBACK GroupWndProc(HWND group, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_ENTERSIZEMOVE: // the user sizes the group by its frame
         ReleaseZettlyPlace(group);
+        break;
+    case WM_WINDOWPOSCHANGED:
+        FollowZettlyPlace(group, (const WINDOWPOS *)lParam);
         break;
     case WM_SIZE:
         OnGroupSize(group, slot, LOWORD(lParam));

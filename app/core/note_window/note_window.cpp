@@ -625,6 +625,9 @@ LRESULT CALLBACK ZettlyWndProc(HWND note, UINT message, WPARAM wParam, LPARAM lP
     case WM_ENTERSIZEMOVE: // the user sizes the note by its frame
         ReleaseZettlyPlace(note);
         break;
+    case WM_WINDOWPOSCHANGED:
+        FollowZettlyPlace(note, (const WINDOWPOS *)lParam);
+        break;
     case WM_SIZE:
         OnNoteSize(note, slot, LOWORD(lParam), HIWORD(lParam));
         break;

@@ -238,6 +238,7 @@ LRESULT RollZettly(HWND note, int slot)
     // started; a second roll on top of it would leave them crossed.
     if (ZettlyRollRunning(slot, note))
         return 1;
+    ReleaseZettlyPlace(note);
     if (ZettlyTable[slot].rolledUp)
         Unroll(note, slot);
     else

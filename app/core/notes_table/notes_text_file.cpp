@@ -385,6 +385,88 @@ bool EmptyTextsExplainTheLoss(const uint8_t *data, size_t size,
     return odd > 0 && lastRecord - before - among == odd;
 }
 
+// Where the notes that a run of 0 bytes over a text lost begin: at the first
+// damage, with the empty texts right before it where it is the rest of a
+// text after the run (the run began at an ending and took the header); with
+// no damage shown (a whole text overwritten to its ending), at the first two
+// empty texts in a row.
+size_t ExcessStart(const uint8_t *data, const std::vector<TextPart> &parts,
+                   const std::vector<size_t> &damage, long expectedTexts)
+{
+    size_t from = 0;
+    if (!damage.empty()) {
+        from = damage[0];
+        long before = 0;
+        for (size_t i = 0; i < from; ++i)
+            before += parts[i].isText;
+        // More texts before it than records: the run is before it, whatever
+        // it looks like.
+        if (before <= expectedTexts &&
+            (parts[from].isText || !LooksLikeTextTail(data, parts[from].start, parts[from].end)))
+            return from;
+    } else {
+        while (from + 1 < parts.size() && !(parts[from].empty && parts[from + 1].empty))
+            ++from;
+    }
+    while (from > 0 && parts[from - 1].empty)
+        --from;
+    return from;
+}
+
+// The notes that a run of 0 bytes, read as more texts than the records
+// hold, leaves without a text: the parts from *from up to *to give out none;
+// whole texts after the damage up to a whole end of the file keep the last
+// notes, counted back from the end (*tailTexts of them).
+void SpanOfRun(const uint8_t *data, size_t size, const std::vector<TextPart> &parts,
+               const std::vector<size_t> &damage, const Closing &closing, long expectedTexts,
+               size_t *from, size_t *to, long *tailTexts)
+{
+    *from = ExcessStart(data, parts, damage, expectedTexts);
+    *to = parts.size();
+    *tailTexts = 0;
+    size_t after = damage.empty() ? *from : damage.back() + 1;
+    // A text the run began after, whole to its own close, keeps its note.
+    if (*from < after && parts[*from].isText && !parts[*from].empty &&
+        WholeToItsOwnClose(data, parts[*from], closing))
+        ++*from;
+    long before = 0;
+    for (size_t i = 0; i < *from; ++i)
+        before += parts[i].isText;
+    if (after >= parts.size() || !WholeToTheEnd(data, size, parts, after))
+        return;
+    // The empty texts read out of the 0 bytes right after the damage are the
+    // ones with no record.
+    *tailTexts = std::max(0L, std::min((long)(parts.size() - after), expectedTexts - before));
+    *to = parts.size() - (size_t)*tailTexts;
+    // Where the run reaches the tail (it follows the last damage, a text or
+    // the head of one, or took a whole text), an empty text at the tail's
+    // head cannot be told from the run's: its note is left empty, and counted.
+    const TextPart *d = damage.empty() ? nullptr : &parts[damage.back()];
+    bool runReachesTail = !d || d->isText || !LooksLikeTextTail(data, d->start, d->end);
+    while (runReachesTail && *to < parts.size() && parts[*to].empty) {
+        ++*to;
+        --*tailTexts;
+    }
+}
+
+// Whether the last damage is the rest of a text after a run of 0 bytes that
+// took its header and reads as empty texts; damage before it is only the
+// text that the same run cut.
+bool HeaderZeroedAt(const uint8_t *data, const std::vector<TextPart> &parts,
+                    const std::vector<size_t> &damage)
+{
+    if (damage.empty() || damage.size() > 2)
+        return false;
+    size_t rest = damage.back();
+    if (rest == 0 || parts[rest].isText || !parts[rest - 1].empty ||
+        !LooksLikeTextTail(data, parts[rest].start, parts[rest].end))
+        return false;
+    for (size_t i = damage[0] + 1; damage.size() == 2 && i < rest; ++i)
+        if (!parts[i].empty)
+            return false;
+    return true;
+}
+
 // Splits by the shape of the texts alone, for files without stamps. A text
 // count short of the records is put down to the end of the file when no
 // damage shows anywhere (the file was cut). One text lost where one piece
@@ -392,7 +474,9 @@ bool EmptyTextsExplainTheLoss(const uint8_t *data, size_t size,
 // starts. Otherwise what each place lost cannot be known: the notes from the
 // first damage on get no text rather than a neighbour's, except that whole
 // texts after the last damage up to a whole end of the file go to the last
-// notes, counted back from the end.
+// notes, counted back from the end. More texts than records come from 0
+// bytes written over texts, read as empty texts: the notes in such a run are
+// left empty the same way.
 int SplitByShape(const uint8_t *data, size_t size, const std::vector<TextPart> &read,
                  long expectedTexts, std::vector<NoteText> *texts)
 {
@@ -404,6 +488,8 @@ int SplitByShape(const uint8_t *data, size_t size, const std::vector<TextPart> &
     for (const TextPart &p : parts)
         found += p.isText;
     long missing = expectedTexts > found ? expectedTexts - found : 0;
+    // More texts than records: 0 bytes written over a text read as empty texts.
+    bool excess = expectedTexts > 0 && found > expectedTexts;
 
     // The places where damage shows; a piece of no text is one too.
     std::vector<size_t> damage;
@@ -417,13 +503,21 @@ int SplitByShape(const uint8_t *data, size_t size, const std::vector<TextPart> &
     // A separator overwritten together with the next text's header: the
     // lost text's rest is the piece after a text's close, or a piece of its
     // own that ends the way a text ends.
-    size_t splitAt = parts.size(), restAt = parts.size();
+    size_t splitAt = parts.size(), restAt = parts.size(), fakeEmptyAt = parts.size();
     // The parts from unknownFrom up to unknownTo give out no text: the notes
     // saved there are left empty.
     size_t unknownFrom = parts.size(), unknownTo = parts.size();
     long tailTexts = 0;
     bool evenUp = false; // an odd run of 0 bytes after a damaged text holds one more empty text
-    if (missing > 0 && !damage.empty()) {
+    if (excess) {
+        SpanOfRun(data, size, parts, damage, closing, expectedTexts, &unknownFrom, &unknownTo,
+                  &tailTexts);
+    } else if (missing == 0 && HeaderZeroedAt(data, parts, damage)) {
+        // 0 bytes written over a text's header read as an empty text before
+        // the text's rest, and no text seems missing: the rest is that note's.
+        restAt = damage.back();
+        fakeEmptyAt = restAt - 1;
+    } else if (missing > 0 && !damage.empty()) {
         const TextPart &p = parts[damage[0]];
         if (missing == 1 && damage.size() == 1 && p.isText && p.tailAfterClose &&
             WholeToItsOwnClose(data, p, closing)) {
@@ -460,6 +554,8 @@ int SplitByShape(const uint8_t *data, size_t size, const std::vector<TextPart> &
                 break;
             i = unknownTo;
         }
+        if (i == fakeEmptyAt)
+            continue;
         const TextPart &p = parts[i];
         if (p.isText || i == restAt) {
             texts->push_back(NoteText());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -417,9 +418,9 @@ TEST(NotesFileFormat, DamagedTextsNeverLandOnAnotherNote)
 }
 
 // A file as an older copy wrote it (no stamps), texts ending as the control
-// ends them, with 2 to 200 random bytes over each text's ending (the ending
-// alone too, and its first 0 byte alone, before an empty text) or cut inside
-// each text. Every count is true, no text moves to another note, and only
+// ends them, with 2 to 200 random bytes or 0 bytes over each text's ending
+// (the ending alone too, and its first 0 byte alone, before an empty text) or
+// cut inside each text. Every count is true, no text moves to another note, and only
 // the notes whose texts lie in the damage are left empty; the whole texts
 // after the damage keep their notes up to the end of the file. An empty
 // text's place is told only by the ending before it.
@@ -439,16 +440,25 @@ TEST(NotesFileFormat, OlderCopysDamagedFileEmptiesOnlyTheNotesInTheDamage)
             size_t before = trial < 2 ? 0 : random() % length;
             size_t from = ending > before ? ending - before : 0;
             ByteBuffer file = set.file;
+            // Every third run is of 0 bytes, as a block the disk lost comes
+            // back. It merges with the 0 bytes beside it, and no reader can
+            // tell where it began among them.
+            bool zeros = trial > 1 && trial % 3 == 0;
             for (size_t i = from; i < from + length && i < file.size(); ++i)
-                file[i] = (uint8_t)(trial < 2 ? 'A' + random() % 26 : random());
+                file[i] = (uint8_t)(trial < 2 ? 'A' + random() % 26 : zeros ? 0 : random());
             std::string what = "bytes " + std::to_string(from) + "+" + std::to_string(length) +
                                " over the end of " + std::to_string(end);
+            size_t damageFrom = from, damageTo = std::min(from + length, file.size());
+            while (zeros && damageFrom > 0 && !file[damageFrom - 1])
+                --damageFrom;
+            while (zeros && damageTo < file.size() && !file[damageTo])
+                ++damageTo;
             std::vector<int> emptied, outside;
             std::vector<int> lost = CheckSplit(set, false, file, what, true, &emptied);
             for (int n : emptied) {
                 size_t first, last;
                 span(n, &first, &last);
-                if (first >= from + length || last <= from)
+                if (first >= damageTo || last <= damageFrom)
                     outside.push_back(n);
             }
             EXPECT_EQ(outside, std::vector<int>()) << what;
