@@ -306,9 +306,14 @@ int InsertFileIntoZettly(const char *path, int mode, int slot)
     // Rich text goes in only as our own writer wrote it again; WM_SETTEXT and
     // EM_REPLACESEL would read the file's own RTF. The note keeps its word
     // wrap: text too costly to lay out with it is refused.
-    // The note wraps at its width now, not at the width it was last saved with.
-    StoreZettlyRect(slot);
     ZettlyRecord record = ZettlyTable[slot];
+    // The note wraps at the width its window has now, which its record may
+    // not hold yet: the user's last size, or a place still held as given.
+    RECT now;
+    if (record.window && GetWindowRect(record.window, &now)) {
+        record.windowRect.left = now.left;
+        record.windowRect.right = now.right;
+    }
     OutsideTextPlan plan;
     int refusal = PlanZettlyText(&record, content.data(), content.size(), true, &plan);
     if (refusal == RICH_TEXT_OK && record.wordWrap != ZettlyTable[slot].wordWrap)
