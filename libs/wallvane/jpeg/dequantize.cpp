@@ -81,8 +81,24 @@ void JpgDequantizeInteger(int16_t *block, const int16_t *table)
         block[i] = JpgSaturate16(block[i] * table[i]);
 }
 
+// Row by row: a row of zeros stays zeros, and most rows of a quantised
+// block are. The vectoriser can only clamp 32-bit lanes with compares and
+// masks, which cost more than the fast transform after them; the rows
+// that hold values take that way, copied aside so that no overlap of
+// block and table keeps the vector form out.
 void JpgDequantizeAan(int16_t *block, const int16_t *table)
 {
-    for (int i = 0; i < 64; i++)
-        block[i] = JpgSaturate16((block[i] * table[i] + 64) >> 7);
+    for (int r = 0; r < 64; r += 8) {
+        uint64_t left, right;
+        memcpy(&left, block + r, sizeof left);
+        memcpy(&right, block + r + 4, sizeof right);
+        if (!(left | right))
+            continue;
+        int16_t values[8], steps[8], out[8];
+        memcpy(values, block + r, sizeof values);
+        memcpy(steps, table + r, sizeof steps);
+        for (int i = 0; i < 8; i++)
+            out[i] = JpgSaturate16((values[i] * steps[i] + 64) >> 7);
+        memcpy(block + r, out, sizeof out);
+    }
 }

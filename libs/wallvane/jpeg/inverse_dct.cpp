@@ -33,26 +33,30 @@ inline void Integer8(T x0, T x1, T x2, T x3, T x4, T x5, T x6, T x7, T y[8])
     y[2] = e2 + q2, y[5] = e2 - q2, y[3] = e3 + q3, y[4] = e3 - q3;
 }
 
-inline Wide M(Wide x, Wide k)
+template <typename T>
+inline T M(T x, T k)
 {
     return (x * k + 16384) >> 15;
 }
 
-inline void Aan8(Wide x0, Wide x1, Wide x2, Wide x3, Wide x4, Wide x5, Wide x6, Wide x7, Wide o[8])
+// The fast 8-point transform; T is 64-bit, or 32-bit where the caller has
+// bounded the inputs.
+template <typename T>
+inline void Aan8(T x0, T x1, T x2, T x3, T x4, T x5, T x6, T x7, T o[8])
 {
-    Wide z10 = x5 - x3, z13 = x5 + x3, z11 = x1 + x7, z12 = x1 - x7;
-    Wide z5 = M(z10 - z12, 25080);
-    Wide t12 = M(z12, 35468) - z5, t10 = z5 - M(z10, 85627);
-    Wide t7 = z11 + z13, t6 = t12 - t7, t5 = M(z11 - z13, 46341) - t6, t4 = t10 + t5;
-    Wide e10 = x0 + x4, e11 = x0 - x4, e13 = x2 + x6, e12 = M(x2 - x6, 46341) - e13;
-    Wide e0 = e10 + e13, e3 = e10 - e13, e1 = e11 + e12, e2 = e11 - e12;
+    T z10 = x5 - x3, z13 = x5 + x3, z11 = x1 + x7, z12 = x1 - x7;
+    T z5 = M<T>(z10 - z12, 25080);
+    T t12 = M<T>(z12, 35468) - z5, t10 = z5 - M<T>(z10, 85627);
+    T t7 = z11 + z13, t6 = t12 - t7, t5 = M<T>(z11 - z13, 46341) - t6, t4 = t10 + t5;
+    T e10 = x0 + x4, e11 = x0 - x4, e13 = x2 + x6, e12 = M<T>(x2 - x6, 46341) - e13;
+    T e0 = e10 + e13, e3 = e10 - e13, e1 = e11 + e12, e2 = e11 - e12;
     o[0] = e0 + t7, o[7] = e0 - t7, o[1] = e1 + t6, o[6] = e1 - t6;
     o[2] = e2 + t5, o[5] = e2 - t5, o[4] = e3 + t4, o[3] = e3 - t4;
 }
 
 inline void Aan4(Wide x0, Wide x1, Wide x2, Wide x3, Wide x5, Wide x6, Wide x7, Wide o[4])
 {
-    Wide h = M(x2 - x6, 46341) / 2;
+    Wide h = M<Wide>(x2 - x6, 46341) / 2;
     Wide d53 = x5 - x3, d17 = x1 - x7;
     Wide p = (d17 * 60548 - d53 * 25080 + 32768) >> 16;
     Wide r = (d53 * 60547 + d17 * 25080 + 32768) >> 16;
@@ -232,21 +236,80 @@ void JpgIdctInteger1x1(int16_t *block)
     block[0] = Clamp255((((Wide)block[0] + 4) >> 3) + 128);
 }
 
-void JpgIdctAan(int16_t *block)
+namespace {
+
+// The fast transform's rows, read from the column pass's results stored
+// column after column (work[8 c + r] is row r's term c), all eight rows
+// side by side in 32 bits so that the compiler can use vector registers.
+// Only for terms within +-8192, where no product of the transform leaves
+// 31 bits.
+void AanRowsNarrow(const int16_t *work, int16_t *block)
+{
+    int16_t samples[64]; // column after column too
+    for (int r = 0; r < 8; r++) {
+        int32_t o[8];
+        Aan8<int32_t>(work[r], work[8 + r], work[16 + r], work[24 + r], work[32 + r], work[40 + r], work[48 + r],
+                      work[56 + r], o);
+        for (int c = 0; c < 8; c++) {
+            int32_t v = ((o[c] + 8) >> 4) + 128;
+            v = v < 0 ? 0 : v;
+            v = v > 255 ? 255 : v;
+            samples[8 * c + r] = (int16_t)v;
+        }
+    }
+    for (int r = 0; r < 8; r++)
+        for (int c = 0; c < 8; c++)
+            block[8 * r + c] = samples[8 * c + r];
+}
+
+void AanRowsWide(const int16_t *work, int16_t *block)
 {
     Wide o[8];
-    for (int c = 0; c < 8; c++) {
-        int16_t *x = block + c;
-        Aan8(x[0], x[8], x[16], x[24], x[32], x[40], x[48], x[56], o);
-        for (int r = 0; r < 8; r++)
-            x[8 * r] = Saturate16(o[r]);
-    }
     for (int r = 0; r < 8; r++) {
-        int16_t *x = block + 8 * r;
-        Aan8(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], o);
+        const int16_t *x = work + r;
+        Aan8<Wide>(x[0], x[8], x[16], x[24], x[32], x[40], x[48], x[56], o);
         for (int c = 0; c < 8; c++)
-            x[c] = Clamp255(((o[c] + 8) >> 4) + 128);
+            block[8 * r + c] = Clamp255(((o[c] + 8) >> 4) + 128);
     }
+}
+
+bool WithinNarrowRange(const int16_t *values)
+{
+    int outside = 0;
+    for (int i = 0; i < 64; i++)
+        outside |= values[i] < -8192 || values[i] > 8192;
+    return !outside;
+}
+
+} // namespace
+
+// Every product of the transform rounds zero to zero, so a column whose AC
+// terms are zero gives its DC term in every place, and zero upper terms
+// may be left out of the sums: the same values, without the
+// multiplications most of a quantised block would spend on zeros.
+void JpgIdctAan(int16_t *block)
+{
+    alignas(16) int16_t work[64];
+    Wide o[8];
+    for (int c = 0; c < 8; c++) {
+        const int16_t *x = block + c;
+        int16_t *column = work + 8 * c;
+        if (!(x[8] | x[16] | x[24] | x[32] | x[40] | x[48] | x[56])) {
+            for (int r = 0; r < 8; r++)
+                column[r] = x[0];
+            continue;
+        }
+        if (!(x[32] | x[40] | x[48] | x[56]))
+            Aan8<Wide>(x[0], x[8], x[16], x[24], 0, 0, 0, 0, o);
+        else
+            Aan8<Wide>(x[0], x[8], x[16], x[24], x[32], x[40], x[48], x[56], o);
+        for (int r = 0; r < 8; r++)
+            column[r] = Saturate16(o[r]);
+    }
+    if (WithinNarrowRange(work))
+        AanRowsNarrow(work, block);
+    else
+        AanRowsWide(work, block);
 }
 
 void JpgIdctAan4x4(int16_t *block)

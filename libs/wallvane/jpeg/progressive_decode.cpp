@@ -45,7 +45,7 @@ bool RowsKept(const JPEG_PROPERTIES *props)
     return props->coefficientRows && !props->smoothUpsampling;
 }
 
-// A block decode that took bits.
+// A scan took bits in the row.
 void TouchRow(JPEG_PROPERTIES *props, int row)
 {
     if (!props->coefficientRows)
@@ -152,19 +152,19 @@ int DecodeDcMcu(JpgBitInput *input, JpgScan *scan, JPEG_PROPERTIES *props, int c
 {
     // An interleaved scan's MCU is the frame's: its blocks lie together.
     int16_t *mcu = props->coefficients + ((size_t)row * props->frameMcusAcross + column) * BlocksPerMcu(props) * 64;
+    JpgInputMark mark(input);
     for (int i = 0; i < scan->ns; i++) {
         const JpgScanComponent &sc = scan->components[i];
         int16_t *block = mcu + props->componentBlockOffset[sc.frameIndex] * 64;
         for (int by = 0; by < sc.v; by++)
             for (int bx = 0; bx < sc.h; bx++, block += 64) {
-                JpgInputMark mark(input);
                 int result = DecodeDcBlock(input, scan, sc, &scan->dcPredictor[i], block);
                 if (result < 0)
                     return result;
-                if (TookBits(input, mark))
-                    TouchRow(props, row);
             }
     }
+    if (TookBits(input, mark))
+        TouchRow(props, row);
     return 0;
 }
 
@@ -206,6 +206,9 @@ int DecodeSingle(JpgBitInput *input, JpgScan *scan, JPEG_PROPERTIES *props, int 
     bool ready = JpgProgressiveOutputReady(props);
     bool stalled = false;
     for (int mcuRow = scan->nextRow; mcuRow < mcuRows; mcuRow++) {
+        // A restart inside the row moves the input too, which at worst
+        // outputs a row of zeros the long way.
+        JpgInputMark rowMark(input);
         for (int by = 0; by < sc.v; by++) {
             int blockRow = mcuRow * sc.v + by;
             if (blockRow >= gridDown)
@@ -241,8 +244,6 @@ int DecodeSingle(JpgBitInput *input, JpgScan *scan, JPEG_PROPERTIES *props, int 
                         return result;
                     if (input->exhausted)
                         return JPG_ERR_EOF;
-                    if (TookBits(input, mark))
-                        TouchRow(props, mcuRow);
                     stalled = mark.Stalled(input);
                 }
                 if (scan->restartInterval &&
@@ -251,6 +252,8 @@ int DecodeSingle(JpgBitInput *input, JpgScan *scan, JPEG_PROPERTIES *props, int 
                 stalled = stalled && input->pendingMarker;
             }
         }
+        if (TookBits(input, rowMark))
+            TouchRow(props, mcuRow);
         bool last = mcuRow == mcuRows - 1;
         if (ready) {
             // The row after the last releases the delayed one.

@@ -62,14 +62,30 @@ JPG_SIMD_ENTRY void JpgFdctAanSse2(int16_t *block)
 // Columns first, then rows, as the MMX form: descaled by 16 without
 // rounding, level-shifted with saturation and limited to 0..255 by an
 // unsigned-saturating pack.
+//
+// Every product of the butterflies takes zero to zero, so a block of its DC
+// term alone, common where the picture is smooth, gives that term in every
+// place of both passes: its samples come without them.
 JPG_SIMD_ENTRY void JpgIdctAanSse2(int16_t *block)
 {
     __m128i x[8];
     LoadRows(block, x);
+    __m128i shift = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+    __m128i ac = _mm_srli_si128(x[0], 2);
+    for (int r = 1; r < 8; r++)
+        ac = _mm_or_si128(ac, x[r]);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(ac, zero)) == 0xFFFF) {
+        __m128i dc = _mm_set1_epi16(block[0]);
+        __m128i bytes = _mm_packus_epi16(_mm_adds_epi16(_mm_srai_epi16(dc, 4), shift), zero);
+        __m128i samples = _mm_unpacklo_epi8(bytes, zero);
+        for (int r = 0; r < 8; r++)
+            x[r] = samples;
+        StoreRows(block, x);
+        return;
+    }
     Inverse8(x);
     Transpose(x);
     Inverse8(x);
-    __m128i shift = _mm_set1_epi16(128), zero = _mm_setzero_si128();
     for (int k = 0; k < 8; k += 2) {
         __m128i a = _mm_adds_epi16(_mm_srai_epi16(x[k], 4), shift);
         __m128i b = _mm_adds_epi16(_mm_srai_epi16(x[k + 1], 4), shift);

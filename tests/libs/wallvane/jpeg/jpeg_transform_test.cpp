@@ -166,6 +166,34 @@ TEST(JpegTransform, HostileCoefficientsSaturateInsteadOfWrapping)
         ASSERT_TRUE(block[i] >= 0 && block[i] <= 255);
 }
 
+// The fast transform is separable: terms along the first row alone give
+// every row the samples that the same terms down the first column give
+// every column. Small and large terms, up to what hostile data hold, take
+// the transform's 32-bit and 64-bit roads on either side.
+TEST(JpegTransform, FastTransformOfARowIsThatOfTheSameColumn)
+{
+    unsigned state = 7;
+    for (int limit : {40, 1000, 8192, 8193, 12000, 32767}) {
+        for (int n = 0; n < 200; n++) {
+            int16_t along[64] = {}, down[64] = {};
+            for (int k = 0; k < 8; k++) {
+                state = state * 1103515245u + 12345u;
+                int v = (int)((state >> 8) % (2u * limit + 1)) - limit;
+                if (n % 5 == 0 && k > 3)
+                    v = 0;
+                along[k] = down[8 * k] = (int16_t)v;
+            }
+            JpgIdctAan(along);
+            JpgIdctAan(down);
+            for (int r = 0; r < 8; r++)
+                for (int c = 0; c < 8; c++) {
+                    ASSERT_EQ(along[c], along[8 * r + c]) << "limit " << limit << ", block " << n;
+                    ASSERT_EQ(along[c], down[8 * c + r]) << "limit " << limit << ", block " << n;
+                }
+        }
+    }
+}
+
 TEST(JpegTransform, McuClippingAgainstBitmapAndRegion)
 {
     static uint8_t memory[2048];
