@@ -30,7 +30,9 @@ std::vector<std::string> NoteTexts(DWORD processId = 0)
     return texts;
 }
 
-bool NoteWithTextShows(const std::string &text, DWORD timeoutMs)
+// A handed-over note shows once the running copy's loop comes to the
+// transfer, which a machine busy with other programs' tests put off past 10 s.
+bool NoteWithTextShows(const std::string &text)
 {
     return PumpUntil(
         [&] {
@@ -39,7 +41,7 @@ bool NoteWithTextShows(const std::string &text, DWORD timeoutMs)
                     return true;
             return false;
         },
-        timeoutMs);
+        30000);
 }
 
 class Exchange : public ::testing::Test {
@@ -85,7 +87,7 @@ TEST_F(Exchange, SecondCopyHandsItsCommandLineFileToTheRunningCopy)
     DWORD code = 99;
     ASSERT_TRUE(second.WaitForExit(20000, &code));
     EXPECT_EQ(code, 0u);
-    EXPECT_TRUE(NoteWithTextShows("handed over", 10000));
+    EXPECT_TRUE(NoteWithTextShows("handed over"));
     EXPECT_TRUE(first.Running());
 }
 
@@ -113,7 +115,7 @@ TEST_F(Exchange, LoneCopyStartedWithAFileEndsUpShowingIt)
     std::string file = Path("plain.txt");
     ASSERT_TRUE(WriteFileBytes(file, "a plain text file"));
     ChildProgram only(Program, "\"" + file + "\"", Environment());
-    EXPECT_TRUE(NoteWithTextShows("a plain text file", 30000));
+    EXPECT_TRUE(NoteWithTextShows("a plain text file"));
 }
 
 TEST_F(Exchange, InstallerHandsItsNoteToTheRunningCopy)
@@ -124,7 +126,7 @@ TEST_F(Exchange, InstallerHandsItsNoteToTheRunningCopy)
     HWND box = WaitForDialog(installer, "Zettly upload o.k", 20000);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(DialogMessageText(box), "Zettly note transfer completed without errors.");
-    EXPECT_TRUE(NoteWithTextShows("from afar", 5000));
+    EXPECT_TRUE(NoteWithTextShows("from afar"));
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     DWORD code = 99;
     EXPECT_TRUE(installer.WaitForExit(10000, &code));
@@ -241,7 +243,7 @@ TEST_F(Exchange, LongFontNamesReachTheControlCutBySecondCopyOrInstaller)
         std::string hostile = "{\\rtf1{\\fonttbl{\\f0\\fswiss " + std::string(letters, 'N') +
                               ";}}\\f0 hostile " + std::to_string(letters) + "}";
         handOver("font " + std::to_string(letters) + ".exp", hostile);
-        ASSERT_TRUE(NoteWithTextShows("hostile " + std::to_string(letters), 10000)) << letters;
+        ASSERT_TRUE(NoteWithTextShows("hostile " + std::to_string(letters))) << letters;
 
         ChildProgram installer(InstallerWithNote("font", hostile.c_str()), "");
         HWND box = WaitForDialog(installer, "Zettly upload o.k", 20000);
