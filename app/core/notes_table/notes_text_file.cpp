@@ -195,6 +195,15 @@ bool OnlySpace(const uint8_t *data, size_t from, size_t to)
     return true;
 }
 
+// How many of the parts before end start a note's text.
+long TextsBefore(const std::vector<TextPart> &parts, size_t end)
+{
+    long texts = 0;
+    for (size_t i = 0; i < end && i < parts.size(); ++i)
+        texts += parts[i].isText;
+    return texts;
+}
+
 } // namespace
 
 namespace {
@@ -308,9 +317,7 @@ std::vector<TextPart> MendEndings(const uint8_t *data, size_t size,
                                   const std::vector<TextPart> &parts, const Closing &closing,
                                   long expectedTexts, int *pieces)
 {
-    long found = 0;
-    for (const TextPart &p : parts)
-        found += p.isText;
+    long found = TextsBefore(parts, parts.size());
     size_t emptiesLeft = expectedTexts > found ? (size_t)(expectedTexts - found) : 0;
     std::vector<TextPart> mended;
     mended.reserve(parts.size());
@@ -373,9 +380,7 @@ bool EmptyTextsExplainTheLoss(const uint8_t *data, size_t size,
                               const std::vector<TextPart> &parts, size_t first, size_t last,
                               long lastRecord)
 {
-    long before = 0, among = 0, odd = 0;
-    for (size_t i = 0; i < first; ++i)
-        before += parts[i].isText;
+    long before = TextsBefore(parts, first), among = 0, odd = 0;
     for (size_t i = first; i < last; ++i) {
         if (!parts[i].isText)
             return false;
@@ -396,12 +401,9 @@ size_t ExcessStart(const uint8_t *data, const std::vector<TextPart> &parts,
     size_t from = 0;
     if (!damage.empty()) {
         from = damage[0];
-        long before = 0;
-        for (size_t i = 0; i < from; ++i)
-            before += parts[i].isText;
         // More texts before it than records: the run is before it, whatever
         // it looks like.
-        if (before <= expectedTexts &&
+        if (TextsBefore(parts, from) <= expectedTexts &&
             (parts[from].isText || !LooksLikeTextTail(data, parts[from].start, parts[from].end)))
             return from;
     } else {
@@ -429,9 +431,7 @@ void SpanOfRun(const uint8_t *data, size_t size, const std::vector<TextPart> &pa
     if (*from < after && parts[*from].isText && !parts[*from].empty &&
         WholeToItsOwnClose(data, parts[*from], closing))
         ++*from;
-    long before = 0;
-    for (size_t i = 0; i < *from; ++i)
-        before += parts[i].isText;
+    long before = TextsBefore(parts, *from);
     if (after >= parts.size() || !WholeToTheEnd(data, size, parts, after))
         return;
     // The empty texts read out of the 0 bytes right after the damage are the
@@ -484,9 +484,7 @@ int SplitByShape(const uint8_t *data, size_t size, const std::vector<TextPart> &
     int garbage = 0;
     const std::vector<TextPart> parts =
         MendEndings(data, size, read, closing, expectedTexts, &garbage);
-    long found = 0;
-    for (const TextPart &p : parts)
-        found += p.isText;
+    long found = TextsBefore(parts, parts.size());
     long missing = expectedTexts > found ? expectedTexts - found : 0;
     // More texts than records: 0 bytes written over a text read as empty texts.
     bool excess = expectedTexts > 0 && found > expectedTexts;
