@@ -197,9 +197,10 @@ TEST_F(NotesFile, LoadShowsNotesInSlotOrderWithTheLastOneActive)
     EXPECT_EQ(GetActiveWindow(), ZettlyTable[2].window);
     // Among the notes shown open the last is on top. A minimized note has no
     // place a user sees, and a late activation through the X server can move
-    // it among the others.
+    // it among the others. The order is read in one snapshot, which other
+    // programs' restacking cannot walk a window twice through.
     std::vector<int> fromTop;
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+    for (HWND w : TopLevelWindows(ZETTLY_NOTE_CLASS, GetCurrentProcessId()))
         for (int i = 0; i < 3; ++i)
             if (w == ZettlyTable[i].window && !IsIconic(w))
                 fromTop.push_back(i);
