@@ -5,10 +5,12 @@
 // the same text. Each shape runs in a process of its own, so the peak
 // working set it reports is its own. Not a test: run it by hand under Wine
 //
-//   build/win64/wine-run build/win64/tests/app/editing/exchange/rich_edit_costs.exe [filter]
+//   build/win64/wine-run build/win64/tests/app/editing/exchange/rich_edit_costs.exe [--edge] [filter]
 //
 // and fit the estimate's constants to the table it prints. A filter runs
-// only the shapes whose names hold it; "--shape N" is the child's own mode.
+// only the shapes whose names hold it; "--edge" runs each text once at the
+// largest count the plan takes, where a price below what the control takes
+// shows as a row over the budget; "--shape N COUNT" is the child's own mode.
 #include <windows.h>
 #include <psapi.h>
 #include <richedit.h>
@@ -327,6 +329,8 @@ const Shape Shapes[] = {
     {"class 1- nowrap", false, false, -13, true, Dashes, 20000},
     {"class a+arabic digit wrap", true, true, -13, true, LetterArabicDigit, 5000},
     {"class 12:34_ wrap", false, true, -13, true, Times, 5000},
+    {"class +49 30 1234567_ wrap", false, true, -13, true, Phones, 5000},
+    {"class a+superscript wrap", false, true, -13, true, LetterSuperscript, 5000},
     {"prose check fox line nowrap", false, false, -13, true, FoxLine, 45000},
     {"prose check word,_ nowrap", false, false, -13, true, CommaWords, 20000},
     {"prose check a. nowrap", false, false, -13, true, Periods, 20000},
@@ -344,50 +348,6 @@ const Shape Shapes[] = {
     {"indent check ri words nowrap", true, false, -13, true, WideRightIndent, 12000},
     {"indent \\li31680 wrap", true, true, -13, true, WideLeftIndent, 2400},
     {"indent \\ri10000 wrap", true, true, -13, true, WideRightIndent, 2400},
-    // At the edge: the largest count of each class the plan takes as it is.
-    {"edge letters nowrap", false, false, -13, true, Letters, 0},
-    {"edge fox line nowrap", false, false, -13, true, FoxLine, 0},
-    {"edge prose marks nowrap", false, false, -13, true, Punctuated, 0},
-    {"edge ascii marks nowrap", false, false, -13, true, AsciiMarks, 0},
-    {"edge nines nowrap", false, false, -13, true, Nines, 0},
-    {"edge a9 nowrap", false, false, -13, true, LetterDigit, 0},
-    {"edge superscripts nowrap", false, false, -13, true, Superscripts, 0},
-    {"edge a+superscript nowrap", false, false, -13, true, LetterSuperscript, 0},
-    {"edge latin-1 symbols nowrap", false, false, -13, true, Latin1Symbols, 0},
-    {"edge latin-1 letters nowrap", false, false, -13, true, Latin1Letters, 0},
-    {"edge a+latin-1 letter nowrap", false, false, -13, true, LetterLatin1, 0},
-    {"edge arabic digits nowrap", true, false, -13, true, ArabicDigits, 0},
-    {"edge a+arabic digit nowrap", true, false, -13, true, LetterArabicDigit, 0},
-    {"edge full-width digits nowrap", true, false, -13, true, FullWidthDigits, 0},
-    {"edge a+full-width nowrap", true, false, -13, true, LetterFullWidth, 0},
-    {"edge arabic letters nowrap", true, false, -13, true, ArabicLetters, 0},
-    {"edge arabic words nowrap", true, false, -13, true, ArabicWords, 0},
-    {"edge arabic digit+letter nowrap", true, false, -13, true, ArabicDigitLetter, 0},
-    {"edge ideographs nowrap", true, false, -13, true, Ideographs, 0},
-    {"edge a+ideograph nowrap", true, false, -13, true, LetterIdeograph, 0},
-    {"edge a+mark nowrap", true, false, -13, true, LetterMark, 0},
-    {"edge a+euro nowrap", true, false, -13, true, LetterEuro, 0},
-    {"edge a+box drawing nowrap", true, false, -13, true, LetterBoxDrawing, 0},
-    {"edge surrogate pairs nowrap", true, false, -13, true, SurrogatePairs, 0},
-    {"edge a+surrogate pair nowrap", true, false, -13, true, LetterSurrogatePair, 0},
-    {"edge superscript+arabic nowrap", true, false, -13, true, SuperscriptArabic, 0},
-    {"edge 12:34_ nowrap", false, false, -13, true, Times, 0},
-    {"edge +49 30 1234567_ nowrap", false, false, -13, true, Phones, 0},
-    {"edge 2024-01-02_ nowrap", false, false, -13, true, Dates, 0},
-    {"edge 10.0.0.1_ nowrap", false, false, -13, true, Addresses, 0},
-    {"edge 9% nowrap", false, false, -13, true, Percents, 0},
-    {"edge $1_ nowrap", false, false, -13, true, Dollars, 0},
-    {"edge http://a.b/9_ nowrap", false, false, -13, true, Links, 0},
-    {"edge 1, nowrap", false, false, -13, true, Commas, 0},
-    {"edge 1- nowrap", false, false, -13, true, Dashes, 0},
-    {"edge one paragraph wrap", false, true, -13, true, OneParagraph, 0},
-    {"edge 12:34_ wrap", false, true, -13, true, Times, 0},
-    {"edge +49 30 1234567_ wrap", false, true, -13, true, Phones, 0},
-    {"edge a+arabic digit wrap", true, true, -13, true, LetterArabicDigit, 0},
-    {"edge a+superscript wrap", false, true, -13, true, LetterSuperscript, 0},
-    {"edge \\li31680 wrap", true, true, -13, true, WideLeftIndent, 0},
-    {"edge \\ri10000 wrap", true, true, -13, true, WideRightIndent, 0},
-    {"edge table rows of 3 cells", true, true, -13, true, TableRows, 0},
 };
 const int SHAPE_COUNT = (int)(sizeof Shapes / sizeof *Shapes);
 
@@ -428,12 +388,10 @@ void Pump(void)
     }
 }
 
-// A shape's count, or for a count of 0 the largest the plan takes as it is
+// The largest count of a shape's text that the plan takes as it is
 // (neither refused nor made to go in unwrapped).
-size_t Count(const Shape &s)
+size_t LargestTaken(const Shape &s)
 {
-    if (s.count)
-        return s.count;
     auto takes = [&](size_t n) {
         std::string text = s.make(n);
         OutsideTextPlan plan;
@@ -452,12 +410,26 @@ size_t Count(const Shape &s)
     return taken;
 }
 
-// The child: one shape into one control; prints milliseconds of processor
-// time, the growth of the peak working set and of private bytes in MB.
-int RunShape(int index)
+// Whether an earlier shape makes the same text in the same note, whatever
+// its count: at the edge both would measure the same.
+bool SameAsAnEarlierShape(int index)
 {
     const Shape &s = Shapes[index];
-    std::string text = s.make(Count(s));
+    for (int i = 0; i < index; ++i) {
+        const Shape &e = Shapes[i];
+        if (e.make == s.make && e.rich == s.rich && e.wrap == s.wrap &&
+            e.fontPixels == s.fontPixels && e.linkDetection == s.linkDetection)
+            return true;
+    }
+    return false;
+}
+
+// The child: one shape into one control; prints milliseconds of processor
+// time, the growth of the peak working set and of private bytes in MB.
+int RunShape(int index, size_t count)
+{
+    const Shape &s = Shapes[index];
+    std::string text = s.make(count);
     if (!LoadLibraryA("RICHED32.DLL"))
         return 2;
     HWND note = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100,
@@ -502,10 +474,10 @@ struct Figures {
     unsigned long error;
 };
 
-bool RunChild(const char *program, int index, Figures *f)
+bool RunChild(const char *program, int index, size_t count, Figures *f)
 {
-    char command[MAX_PATH + 32];
-    std::snprintf(command, sizeof command, "\"%s\" --shape %d", program, index);
+    char command[MAX_PATH + 48];
+    std::snprintf(command, sizeof command, "\"%s\" --shape %d %zu", program, index, count);
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE readEnd, writeEnd;
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
@@ -549,25 +521,27 @@ void Estimate(const Shape &s, const std::string &text, double *milliseconds, dou
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--shape") == 0) {
+    if (argc == 4 && std::strcmp(argv[1], "--shape") == 0) {
         int index = std::atoi(argv[2]);
-        return index >= 0 && index < SHAPE_COUNT ? RunShape(index) : 1;
+        return index >= 0 && index < SHAPE_COUNT ? RunShape(index, std::strtoul(argv[3], nullptr, 10))
+                                                 : 1;
     }
-    const char *filter = argc > 1 ? argv[1] : "";
+    bool edge = argc > 1 && std::strcmp(argv[1], "--edge") == 0;
+    const char *filter = argc > 1 + edge ? argv[1 + edge] : "";
     char program[MAX_PATH];
     GetModuleFileNameA(nullptr, program, sizeof program);
     std::printf("%-30s %8s %9s %9s %9s %9s %9s %8s\n", "shape", "count", "bytes", "cpu ms",
                 "peak MB", "priv MB", "est ms", "est MB");
     for (int i = 0; i < SHAPE_COUNT; ++i) {
         const Shape &s = Shapes[i];
-        if (!std::strstr(s.name, filter))
+        if (!std::strstr(s.name, filter) || (edge && SameAsAnEarlierShape(i)))
             continue;
-        size_t count = Count(s);
+        size_t count = edge ? LargestTaken(s) : s.count;
         std::string text = s.make(count);
         double estimatedMs, estimatedMb;
         Estimate(s, text, &estimatedMs, &estimatedMb);
         Figures f = {};
-        if (!RunChild(program, i, &f)) {
+        if (!RunChild(program, i, count, &f)) {
             std::printf("%-30s %8zu %9zu   (the child failed)\n", s.name, count, text.size());
             continue;
         }
