@@ -7,7 +7,8 @@ namespace {
 
 typedef long long Wide;
 
-inline int16_t Clamp255(Wide v)
+template <typename T>
+inline int16_t Clamp255(T v)
 {
     return (int16_t)(v < 0 ? 0 : v > 255 ? 255 : v);
 }
@@ -251,10 +252,7 @@ void AanRowsNarrow(const int16_t *work, int16_t *block)
         Aan8<int32_t>(work[r], work[8 + r], work[16 + r], work[24 + r], work[32 + r], work[40 + r], work[48 + r],
                       work[56 + r], o);
         for (int c = 0; c < 8; c++) {
-            int32_t v = ((o[c] + 8) >> 4) + 128;
-            v = v < 0 ? 0 : v;
-            v = v > 255 ? 255 : v;
-            samples[8 * c + r] = (int16_t)v;
+            samples[8 * c + r] = Clamp255<int32_t>(((o[c] + 8) >> 4) + 128);
         }
     }
     for (int r = 0; r < 8; r++)
