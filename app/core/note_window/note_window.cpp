@@ -108,7 +108,7 @@ static bool ChildIsAt(HWND child, HWND parent, int x, int y, int width, int heig
     return r.left == x && r.top == y && r.right - r.left == width && r.bottom - r.top == height;
 }
 
-static HWND CreateEditor(HWND note, int slot, ZettlyRecord *z)
+HWND CreateNoteEditor(HWND note, int slot, const ZettlyRecord *z)
 {
     DWORD style = z->wordWrap ? EDIT_STYLE_WRAPPED : EDIT_STYLE_UNWRAPPED;
     if (z->vertScroll)
@@ -145,17 +145,22 @@ static void SubclassEditor(HWND note, int slot, HWND edit)
     Editing().richOleAttach(edit, note, &state->oleDocument, &state->oleFrame);
 }
 
-static void PrepareEditor(HWND note, ZettlyRecord *z, HWND edit)
+void PrepareNoteEditor(HWND edit, const ZettlyRecord *z, HFONT font)
 {
     if (z->wordWrap)
         SendMessageA(edit, EM_SETTARGETDEVICE, 0, 0);
     SendMessageA(edit, EM_LIMITTEXT, 0x7FFFFFFE, 0);
-    if (MakeFont(note, &z->editFont, &z->editFontHandle))
-        SendMessageA(edit, WM_SETFONT, (WPARAM)z->editFontHandle, TRUE);
+    if (font)
+        SendMessageA(edit, WM_SETFONT, (WPARAM)font, TRUE);
     SendMessageA(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     SendMessageA(edit, EM_AUTOURLDETECT, TRUE, 0);
     LRESULT mask = SendMessageA(edit, EM_GETEVENTMASK, 0, 0);
     SendMessageA(edit, EM_SETEVENTMASK, 0, mask | ENM_LINK);
+}
+
+static void PrepareEditor(HWND note, ZettlyRecord *z, HWND edit)
+{
+    PrepareNoteEditor(edit, z, MakeFont(note, &z->editFont, &z->editFontHandle));
     SendMessageA(edit, WM_COMMAND, CMD_EDIT_DEFAULT_COLOURS, 0);
     SendMessageA(edit, EM_SETBKGNDCOLOR, 0, z->backColour);
     SetWindowTextA(edit, "");
@@ -199,7 +204,7 @@ static LRESULT OnNoteCreate(HWND note, const CREATESTRUCTA *cs)
     MouseOf(note)->holdsMenu = TRUE;
     TakeNoteMenu();
 
-    HWND edit = CreateEditor(note, slot, z);
+    HWND edit = CreateNoteEditor(note, slot, z);
     z->editWindow = edit;
     if (!edit) {
         ZtMessageBox(note, "Can't Create Edit Control", "Out Of Memory", MB_ICONHAND);

@@ -19,9 +19,14 @@ enum RichTextVerdict {
     RICH_TEXT_BAD_TABLE = -8,      // a font, colour or style table shaped as none is
     RICH_TEXT_LONG_NAME = -9,      // text in a table entry or a hidden group past any real one
     RICH_TEXT_NUL_CHARACTER = -10, // a \u the control turns into a NUL character
-    // Not the check's own: a note from outside whose text costs the control
-    // too much to lay out (the answer to a refused poke carries these numbers).
+    // Not the check's own: a note from outside whose text, laid out apart
+    // before the note took it, cost the control too much processor time or
+    // memory, could not be laid out apart in time, or was refused by the
+    // control (the answer to a refused poke carries these numbers).
     RICH_TEXT_TOO_MUCH_LAYOUT = -11,
+    RICH_TEXT_TOO_MUCH_MEMORY = -12,
+    RICH_TEXT_NOT_LAID_OUT = -13,
+    RICH_TEXT_CONTROL_REFUSED = -14,
 };
 
 enum {

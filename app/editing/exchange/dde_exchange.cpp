@@ -15,6 +15,7 @@
 #include "exchange_text.h"
 #include "export_files.h"
 #include "core/note_window/window_creation.h"
+#include "outside_layout.h"
 #include "outside_text.h"
 
 // A box raised while a transaction is answered would make the sender wait on
@@ -171,8 +172,13 @@ static HDDEDATA OnDdePoke(HSZ topic, HDDEDATA data)
     // purpose.
     int reason = 0;
     int slot = InsertPokedBlock(block.data(), block.size(), &reason);
-    if (slot < 0)
+    if (slot < 0) {
+        // Wine's DDE loses the answer's reason: a note refused for its
+        // layout is told here too, where the user waits for it.
+        if (IsLayoutRefusal(reason))
+            ZtMessageBox(nullptr, RefusedTextMessage(reason), TEXT_ZETTLY_CREATE_ERROR, MB_ICONHAND);
         return Answer((WORD)(DDE_FNOTPROCESSED | (BYTE)-reason));
+    }
     RememberPoke(&Server.recentlyTaken, block.data(), block.size(), GetTickCount());
     return Answer(DDE_FACK);
 }
@@ -245,16 +251,23 @@ int InsertPokedBlock(const void *data, size_t size, int *reason)
     // An unknown block that begins as rich text (an .rtf named on a second
     // copy's command line) is read as such a text, as an import reads it.
     bool mayBeRich = binary || poke.form == POKE_UNKNOWN;
-    int refusal = PlanZettlyText(&record, text, poke.textBytes, mayBeRich, &plan);
+    PlanOutsideText(text, poke.textBytes, mayBeRich, &plan);
     if (binary && plan.richVerdict != RICH_TEXT_OK && plan.richVerdict != RICH_TEXT_NOT_RTF)
-        refusal = plan.richVerdict;
+        plan.refusal = plan.richVerdict;
+    int refusal = LayOutPlannedText(record, text, poke.textBytes, &plan);
     if (refusal != RICH_TEXT_OK) {
         *reason = refusal;
         return -1;
     }
+    // Taken only now: the program went on answering while the text was laid out.
+    slot = FindFreeZettlySlot();
+    if (slot < 0) {
+        ZtMessageBox(nullptr, TEXT_NO_MORE_ZETTLIES, TEXT_OUT_OF_ARRAY_SPACE, MB_ICONHAND);
+        return -1;
+    }
     if (CreateNoteFromRecord(slot, record) != 0)
         return -1;
-    PutPlannedText(slot, text, poke.textBytes, plan);
+    PutPlannedText(slot, plan);
     BringToFront(slot);
     return slot;
 }

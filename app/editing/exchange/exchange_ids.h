@@ -67,9 +67,20 @@ enum {
 #define TEXT_FILE_TOO_LARGE                                                                        \
     "This file is too large for a zettly: a zettly from a file or from\r\nanother program holds "  \
     "at most 1 MB of text."
-#define TEXT_TOO_MUCH_TEXT                                                                         \
-    "This file holds more text than a zettly can lay out quickly.\r\nA zettly from a file takes "  \
-    "about 100,000 characters, fewer in\r\nlong paragraphs with word wrap on."
+// What a text from outside that a note cannot take is told, by why: laid
+// out apart first, it cost the rich-edit control too much, the control would
+// not read it, or it could not be laid out apart in time.
+#define TEXT_TOO_MUCH_LAYOUT                                                                       \
+    "This text takes a zettly too long to lay out.\r\nLaid out apart as the zettly would show "    \
+    "it, it took more than\r\nhalf a second, so it was not taken."
+#define TEXT_TOO_MUCH_MEMORY                                                                       \
+    "This text needs too much memory to lay out.\r\nLaid out apart as the zettly would show it, "  \
+    "it took more than\r\n100 MB, so it was not taken."
+#define TEXT_CONTROL_REFUSED                                                                       \
+    "The rich-edit control could not read this text,\r\nso it was not taken."
+#define TEXT_NOT_LAID_OUT                                                                          \
+    "This text could not be laid out apart before a zettly took it:\r\nthe program's layout "     \
+    "helper did not answer in time.\r\nIt was not taken."
 #define TEXT_ZETTLY_CREATE_ERROR "Zettly Create Error"
 #define TEXT_UNABLE_TO_ALLOCATE "Unable to allocate a zettly window"
 #define TEXT_UNKNOWN_ERROR "Unkown Error?"

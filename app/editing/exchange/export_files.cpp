@@ -20,7 +20,10 @@
 #include "exchange_text.h"
 #include "export_record.h"
 #include "core/note_window/window_creation.h"
+#include "layout_request.h"
+#include "outside_layout.h"
 #include "outside_text.h"
+#include "text_into_editor.h"
 #include "core/note_window/dialog_ids.h"
 
 // A drop or an import inserts by the button the user pressed in the drop choice.
@@ -40,20 +43,6 @@ static_assert(SHOW_COMMAND_NORMAL == SW_SHOWNORMAL, "notes from outside arrive s
 int ReadWholeFile(const char *path, std::vector<uint8_t> *bytes)
 {
     return ReadDiskFile(path, LARGEST_IMPORT, bytes);
-}
-
-int StreamRichTextIntoZettly(int slot, const char *text, size_t bytes)
-{
-    if (!IsUsedSlot(slot) || !ZettlyTable[slot].editWindow)
-        return -1;
-    return StreamRichTextIn(ZettlyTable[slot].editWindow, text, bytes);
-}
-
-void SetZettlyPlainText(int slot, const char *text, size_t bytes)
-{
-    if (!IsUsedSlot(slot) || !ZettlyTable[slot].editWindow)
-        return;
-    StreamPlainTextIn(ZettlyTable[slot].editWindow, text, bytes);
 }
 
 std::string GetZettlyPlainText(int slot)
@@ -79,10 +68,27 @@ static void ReportOpenFailure(int read = -1)
                  TEXT_FILE_READ_ERROR, MB_ICONHAND);
 }
 
+static_assert(LAYOUT_PROCESSOR_BUDGET_MS == 500 && LAYOUT_MEMORY_BUDGET_BYTES == 100 << 20,
+              "the refusals name the layout's budget");
+
+const char *RefusedTextMessage(int refusal)
+{
+    switch (refusal) {
+    case RICH_TEXT_TOO_LARGE:
+        return TEXT_FILE_TOO_LARGE;
+    case RICH_TEXT_TOO_MUCH_LAYOUT:
+        return TEXT_TOO_MUCH_LAYOUT;
+    case RICH_TEXT_TOO_MUCH_MEMORY:
+        return TEXT_TOO_MUCH_MEMORY;
+    case RICH_TEXT_CONTROL_REFUSED:
+        return TEXT_CONTROL_REFUSED;
+    }
+    return TEXT_NOT_LAID_OUT;
+}
+
 static void ReportRefusedText(int refusal)
 {
-    ZtMessageBox(nullptr, refusal == RICH_TEXT_TOO_LARGE ? TEXT_FILE_TOO_LARGE : TEXT_TOO_MUCH_TEXT,
-                 TEXT_FILE_READ_ERROR, MB_ICONHAND);
+    ZtMessageBox(nullptr, RefusedTextMessage(refusal), TEXT_FILE_READ_ERROR, MB_ICONHAND);
 }
 
 void PlaceForeignNote(ZettlyRecord *record)
@@ -93,37 +99,56 @@ void PlaceForeignNote(ZettlyRecord *record)
     FitForeignRecordOnScreen(record, ZettlyRect{area.left, area.top, area.right, area.bottom});
 }
 
-int PlanZettlyText(ZettlyRecord *record, const char *text, size_t bytes, bool mayBeRich,
-                   OutsideTextPlan *plan)
+// The way a planned text goes into a note; -1 when there is nothing to put.
+static int WayOfPlan(const OutsideTextPlan &plan, bool append, bool wholeAsText)
 {
-    PlanOutsideText(text, bytes, mayBeRich, record->wordWrap != 0, record->editFont.lfHeight, plan,
-                    record->windowRect.right - record->windowRect.left);
-    if (plan->refusal != RICH_TEXT_OK)
-        return plan->refusal;
-    if (plan->wrapOff)
-        record->wordWrap = 0;
-    return RICH_TEXT_OK;
+    if (plan.richVerdict == RICH_TEXT_OK)
+        return append ? TEXT_WAY_APPEND_RICH : TEXT_WAY_RICH;
+    // Rich text the door would not take goes in as its plain characters;
+    // other text by the Part's own steps.
+    if (plan.richVerdict != RICH_TEXT_NOT_RTF || !wholeAsText)
+        return append ? TEXT_WAY_APPEND_PLAIN : TEXT_WAY_PLAIN;
+    return append ? TEXT_WAY_APPEND_REPLACE : TEXT_WAY_SET_TEXT;
 }
 
-// The text was planned; a rich text the control still refuses goes in plain
-// when that is within the same bounds, else the note keeps what it took.
-void PutPlannedText(int slot, const char *text, size_t bytes, const OutsideTextPlan &plan)
+static const std::string &PlannedText(const OutsideTextPlan &plan)
 {
-    if (!bytes)
-        return;
-    if (plan.richVerdict == RICH_TEXT_OK &&
-        StreamRichTextIntoZettly(slot, plan.rich.data(), plan.rich.size()) == 0)
-        return;
-    const OutsideTextPlan *planned = &plan;
-    OutsideTextPlan plain;
-    if (plan.richVerdict == RICH_TEXT_OK) {
-        ZettlyRecord record = ZettlyTable[slot];
-        if (PlanZettlyText(&record, text, bytes, false, &plain) != RICH_TEXT_OK ||
-            record.wordWrap != ZettlyTable[slot].wordWrap)
-            return;
-        planned = &plain;
-    }
-    SetZettlyPlainText(slot, planned->plain.data(), planned->plain.size());
+    return plan.richVerdict == RICH_TEXT_OK ? plan.rich : plan.plain;
+}
+
+// Lays the planned text out apart, put in by way on top of base: a rich text
+// the control would not read becomes its plain characters, laid out in turn.
+static int LayOutPlan(const ZettlyRecord &record, const char *text, size_t bytes, int way,
+                      const std::string *base, OutsideTextPlan *plan)
+{
+    const std::string &planned = PlannedText(*plan);
+    if (planned.empty())
+        return RICH_TEXT_OK;
+    int laid = LayOutApart(record, way, planned.data(), planned.size(), base);
+    if (laid != RICH_TEXT_CONTROL_REFUSED || plan->richVerdict != RICH_TEXT_OK)
+        return laid;
+    PlanOutsideText(text, bytes, false, plan);
+    plan->richVerdict = RICH_TEXT_CONTROL_REFUSED;
+    way = IsAppendingWay(way) ? TEXT_WAY_APPEND_PLAIN : TEXT_WAY_PLAIN;
+    return plan->plain.empty() ? RICH_TEXT_OK
+                               : LayOutApart(record, way, plan->plain.data(), plan->plain.size(), base);
+}
+
+int LayOutPlannedText(const ZettlyRecord &record, const char *text, size_t bytes,
+                      OutsideTextPlan *plan)
+{
+    if (plan->refusal == RICH_TEXT_OK)
+        plan->refusal =
+            LayOutPlan(record, text, bytes, WayOfPlan(*plan, false, false), nullptr, plan);
+    return plan->refusal;
+}
+
+void PutPlannedText(int slot, const OutsideTextPlan &plan)
+{
+    const std::string &planned = PlannedText(plan);
+    if (!planned.empty() && IsUsedSlot(slot))
+        PutTextIntoEditor(ZettlyTable[slot].editWindow, WayOfPlan(plan, false, false),
+                          planned.data(), planned.size());
 }
 
 static bool WriteAll(FILE *file, const void *data, size_t bytes)
@@ -228,38 +253,41 @@ static int ImportZettlyBytes(const std::vector<uint8_t> &bytes, const char *titl
     const char *text = (const char *)bytes.data() + textStart;
     size_t textBytes = bytes.size() - textStart;
     OutsideTextPlan plan;
-    int planned;
+    // A file without a record that begins as rich text (an .rtf, our own
+    // rich-text export) is read as the control reads such a text: as a
+    // document, through the door, never shown as its source.
+    PlanOutsideText(text, textBytes, true, &plan);
     if (read == EXPORT_READ_NO_HEADER) {
         record = PlainTextRecord(title);
-        PlaceForeignNote(&record);
-        // A file without a record that begins as rich text (an .rtf, our own
-        // rich-text export) is read as the control reads such a text: as a
-        // document, through the door, never shown as its source.
-        planned = PlanZettlyText(&record, text, textBytes, true, &plan);
     } else {
         int32_t storedLength = record.textLength;
         record.textLength = 0;
-        PlaceForeignNote(&record);
-        ZettlyRecord wrapped = record;
-        planned = PlanZettlyText(&record, text, textBytes, true, &plan);
         if (plan.richVerdict != RICH_TEXT_OK && textBytes) {
             // Older writers left the plain text here instead; its length is
             // the record's, but never more than the file holds. A record that
             // never counted its text (length 0) must not lose the text there.
             size_t plain = storedLength > 0 ? (size_t)storedLength : textBytes;
             textBytes = plain < textBytes ? plain : textBytes;
-            record = wrapped;
-            planned = PlanZettlyText(&record, text, textBytes, false, &plan);
+            PlanOutsideText(text, textBytes, false, &plan);
         }
     }
+    PlaceForeignNote(&record);
+    int planned = LayOutPlannedText(record, text, textBytes, &plan);
     if (planned != RICH_TEXT_OK) {
         ReportRefusedText(planned);
+        return -1;
+    }
+    // The slot is taken only now: while the text was laid out apart, the
+    // program painted its windows and answered other programs.
+    slot = FindFreeZettlySlot();
+    if (slot < 0) {
+        ZtMessageBox(nullptr, TEXT_UNABLE_TO_ALLOCATE, TEXT_ZETTLY_CREATE_ERROR, MB_ICONHAND);
         return -1;
     }
     ZettlyTable[slot] = record;
     if (CreateZettlyWindow(MainWindow, slot, TRUE, intoGroup == 0) != 0)
         return -1;
-    PutPlannedText(slot, text, textBytes, plan);
+    PutPlannedText(slot, plan);
     return slot;
 }
 
@@ -302,47 +330,45 @@ int InsertFileIntoZettly(const char *path, int mode, int slot)
     if (start >= bytes.size())
         return -1;
     std::string content((const char *)bytes.data() + start, bytes.size() - start);
-    HWND edit = ZettlyTable[slot].editWindow;
+    if (mode != INSERT_OVERWRITE && mode != INSERT_APPEND) {
+        ZtMessageBox(nullptr, TEXT_BAD_INSERT_MODE, TEXT_UNKNOWN_ERROR, MB_ICONHAND);
+        return 0;
+    }
     // Rich text goes in only as our own writer wrote it again; WM_SETTEXT and
-    // EM_REPLACESEL would read the file's own RTF. The note keeps its word
-    // wrap: text too costly to lay out with it is refused.
+    // EM_REPLACESEL would read the file's own RTF. It is laid out apart first
+    // in a note such as this one is now: its width (its record may not hold
+    // it yet: the user's last size, or a place still held as given), and for
+    // an append, what it holds.
     ZettlyRecord record = ZettlyTable[slot];
-    // The note wraps at the width its window has now, which its record may
-    // not hold yet: the user's last size, or a place still held as given.
+    HWND note = record.window, edit = record.editWindow;
     RECT now;
-    if (record.window && GetWindowRect(record.window, &now)) {
-        record.windowRect.left = now.left;
-        record.windowRect.right = now.right;
+    if (note && GetWindowRect(note, &now))
+        record.windowRect = ZettlyRect{now.left, now.top, now.right, now.bottom};
+    bool append = mode == INSERT_APPEND;
+    std::string base;
+    if (append) {
+        MemoryWriter held = {};
+        if (StreamRichTextOut(edit, &held) == STREAM_OUT_WHOLE ||
+            StreamPlainTextAsRichText(edit, &held) == 0)
+            base.assign(held.block ? held.block : "", held.used);
+        std::free(held.block);
     }
     OutsideTextPlan plan;
-    int refusal = PlanZettlyText(&record, content.data(), content.size(), true, &plan);
-    if (refusal == RICH_TEXT_OK && record.wordWrap != ZettlyTable[slot].wordWrap)
-        refusal = RICH_TEXT_TOO_MUCH_LAYOUT;
-    if (refusal != RICH_TEXT_OK) {
-        ReportRefusedText(refusal);
+    PlanOutsideText(content.data(), content.size(), true, &plan);
+    int way = WayOfPlan(plan, append, true);
+    if (plan.refusal == RICH_TEXT_OK)
+        plan.refusal = LayOutPlan(record, content.data(), content.size(), way,
+                                  append ? &base : nullptr, &plan);
+    if (plan.refusal != RICH_TEXT_OK) {
+        ReportRefusedText(plan.refusal);
         return -1;
     }
-    bool rich = plan.richVerdict == RICH_TEXT_OK;
-    bool asPlain = !rich && plan.richVerdict != RICH_TEXT_NOT_RTF;
-    if (mode == INSERT_OVERWRITE) {
-        if (rich)
-            StreamInFromBlock(edit, plan.rich.data(), plan.rich.size(), SF_RTF);
-        else if (asPlain)
-            StreamPlainTextIn(edit, plan.plain.data(), plan.plain.size(), FALSE);
-        else
-            SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)plan.plain.c_str());
-    } else if (mode == INSERT_APPEND) {
-        SendMessageA(edit, EM_SETSEL, 0, -1);
-        SendMessageA(edit, EM_SETSEL, (WPARAM)-1, -1);
-        if (rich)
-            StreamInFromBlock(edit, plan.rich.data(), plan.rich.size(), SF_RTF | SFF_SELECTION);
-        else if (asPlain)
-            StreamPlainTextIn(edit, plan.plain.data(), plan.plain.size(), TRUE);
-        else
-            SendMessageA(edit, EM_REPLACESEL, 0, (LPARAM)plan.plain.c_str());
-    } else {
-        ZtMessageBox(nullptr, TEXT_BAD_INSERT_MODE, TEXT_UNKNOWN_ERROR, MB_ICONHAND);
-    }
+    // The program answered others while the text was laid out: the note
+    // may have gone meanwhile.
+    if (!IsUsedSlot(slot) || ZettlyTable[slot].editWindow != edit)
+        return -1;
+    const std::string &planned = PlannedText(plan);
+    PutTextIntoEditor(edit, WayOfPlan(plan, append, true), planned.data(), planned.size());
     return 0;
 }
 
@@ -420,6 +446,8 @@ int ImportZettliesFromFolderPath(const char *folder)
     } while (FindNextFileA(search, &found));
     FindClose(search);
     int imported = 0;
+    // One helper lays the files' texts out in turn.
+    BeginLayoutBatch();
     for (const std::string &name : names) {
         std::vector<uint8_t> bytes;
         int read = ReadWholeFile(JoinPath(folder, name).c_str(), &bytes);
@@ -430,6 +458,7 @@ int ImportZettliesFromFolderPath(const char *folder)
         if (ImportZettlyBytes(bytes, name.c_str(), 0) >= 0)
             ++imported;
     }
+    EndLayoutBatch();
     return imported;
 }
 

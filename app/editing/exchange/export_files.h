@@ -37,21 +37,21 @@ int InsertFileDialog(int mode, int slot);
 
 // Shared with the DDE server and e-mail: the whole of a file (-1 when it
 // cannot be read, READ_FILE_TOO_LARGE beyond an export file of the largest
-// outside text); a note's text put into its edit control as RTF (-1 when the
-// control refuses it) or as plain text; the edit control's plain text.
+// outside text); the edit control's plain text.
 enum { READ_FILE_TOO_LARGE = -2 };
 int ReadWholeFile(const char *path, std::vector<uint8_t> *bytes);
-int StreamRichTextIntoZettly(int slot, const char *text, size_t bytes);
-void SetZettlyPlainText(int slot, const char *text, size_t bytes);
 std::string GetZettlyPlainText(int slot);
 
 // A record from outside, put wholly on the screen's work area.
 void PlaceForeignNote(ZettlyRecord *record);
-// How text from outside goes into a note to be made from record: RICH_TEXT_OK
-// with the plan (word wrap turned off in the record when the plan says so),
-// or the reason it cannot.
+// Lays out apart the text planned (PlanOutsideText) for a note to be made
+// from record, as that note will take it: RICH_TEXT_OK, or why the note
+// cannot take it (also left in plan->refusal). A rich text the control would
+// not read is planned again as its plain characters.
 struct OutsideTextPlan;
-int PlanZettlyText(ZettlyRecord *record, const char *text, size_t bytes, bool mayBeRich,
-                   OutsideTextPlan *plan);
-// Puts planned text into the note made from the planned record.
-void PutPlannedText(int slot, const char *text, size_t bytes, const OutsideTextPlan &plan);
+int LayOutPlannedText(const ZettlyRecord &record, const char *text, size_t bytes,
+                      OutsideTextPlan *plan);
+// Puts the planned text into the note made from the planned record.
+void PutPlannedText(int slot, const OutsideTextPlan &plan);
+// What the user is told of a text from outside refused for refusal.
+const char *RefusedTextMessage(int refusal);

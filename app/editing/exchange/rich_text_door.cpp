@@ -6,7 +6,6 @@
 #include "core/notes_table/rich_text_check.h"
 #include "core/notes_table/rtf_words.h"
 #include "exchange_ids.h"
-#include "layout_meter.h"
 #include "rich_text_writer.h"
 
 static_assert((int)RICH_TEXT_DOOR_DEPTH + 2 <= (int)RICH_TEXT_MAX_DEPTH,
@@ -204,9 +203,6 @@ struct Door {
     uint32_t sequence;
     int sequenceLeft;
     uint8_t nextLow, nextHigh;
-
-    // What the control will lay out of what the writer writes.
-    OutsideLayout layout;
 };
 
 Group &Top(Door *d)
@@ -224,38 +220,29 @@ void Open(Door *d)
         }
 }
 
-// Whether the character unit is written; the note's own text is metered,
-// a list number's is not.
-bool TakeCharacter(Door *d, uint32_t unit)
+// Whether a character is written: a list number's text is counted.
+bool TakeCharacter(Door *d)
 {
     Group &g = Top(d);
     if (g.textLeft == 0)
         return false;
     if (g.textLeft > 0)
         --g.textLeft;
-    else
-        MeterCharacter(&d->layout, unit);
     Open(d);
     return true;
-}
-
-void TakeParagraphEnd(Door *d)
-{
-    if (Top(d).textLeft < 0)
-        MeterParagraphEnd(&d->layout);
 }
 
 void BodyByte(Door *d, uint8_t byte)
 {
     if (byte == '\t') {
-        if (TakeCharacter(d, byte))
+        if (TakeCharacter(d))
             WriteWord(&d->w, "tab");
         return;
     }
     // Control characters other than the tab are no note's text.
     if (byte < 0x20 || byte == 0x7F)
         return;
-    if (TakeCharacter(d, byte))
+    if (TakeCharacter(d))
         WriteTextByte(&d->w, byte);
 }
 
@@ -265,7 +252,7 @@ void BodyUnit(Door *d, uint16_t unit)
 {
     if (unit < 0x20 || unit == 0x7F)
         BodyByte(d, (uint8_t)unit);
-    else if (TakeCharacter(d, unit))
+    else if (TakeCharacter(d))
         WriteUnicode(&d->w, (int16_t)unit);
 }
 
@@ -289,9 +276,6 @@ struct Utf8Lead {
     uint8_t low, high;
     int follow;
     uint8_t nextLow, nextHigh;
-
-    // What the control will lay out of what the writer writes.
-    OutsideLayout layout;
 };
 const Utf8Lead Utf8Leads[] = {
     {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
@@ -549,29 +533,6 @@ bool TakeDestination(Door *d, const Token &k, int *skip)
     return false;
 }
 
-// Words that end a line or a paragraph to the control, and words that are
-// a character of the text.
-const char *const LineEndWords[] = {"line", "cell", "row", "nestcell", "nestrow", nullptr};
-const char *const CharacterWords[] = {"bullet", "emdash",    "endash",    "emspace", "enspace",
-                                      "lquote", "rquote",    "ldblquote", "rdblquote", nullptr};
-
-// What a word the writer writes, with its number n, adds to the layout.
-void MeterWord(Door *d, const WordRule *rule, int32_t n)
-{
-    const char *name = rule->name;
-    size_t letters = std::strlen(name);
-    if (rule->form == WORD_PARAGRAPH || IsOneOf(name, letters, LineEndWords))
-        TakeParagraphEnd(d);
-    else if (IsWord(name, letters, "tab") && Top(d).textLeft < 0)
-        MeterCharacter(&d->layout, '\t');
-    else if (IsOneOf(name, letters, CharacterWords) && Top(d).textLeft < 0)
-        MeterCharacter(&d->layout, 0x2000); // general punctuation
-    else if (IsWord(name, letters, "fs") || IsWord(name, letters, "pnfs"))
-        MeterFontSize(&d->layout, n);
-    else if (IsWord(name, letters, "li") || IsWord(name, letters, "ri"))
-        MeterIndent(&d->layout, name[0] == 'l', n);
-}
-
 void BodyWord(Door *d, const Token &k)
 {
     Group &g = Top(d);
@@ -649,7 +610,6 @@ void BodyWord(Door *d, const Token &k)
         g.cells = 0;
         break;
     }
-    MeterWord(d, rule, n);
     Open(d);
     WriteWord(&d->w, rule->form == WORD_PARAGRAPH ? "par" : rule->name, number, n);
 }
@@ -659,12 +619,11 @@ void BodySymbol(Door *d, char symbol)
     if (symbol == '\\' || symbol == '{' || symbol == '}') {
         BodyByte(d, (uint8_t)symbol);
     } else if (symbol == '~' || symbol == '-' || symbol == '_') {
-        // A fixed blank and hyphens: characters beyond ASCII to the control.
-        if (TakeCharacter(d, 0x2000))
+        // A fixed blank and hyphens.
+        if (TakeCharacter(d))
             WriteSymbol(&d->w, symbol);
     } else if (symbol == '\r' || symbol == '\n') {
         // A backslash before a line end is a paragraph end.
-        TakeParagraphEnd(d);
         Open(d);
         WriteWord(&d->w, "par");
     } else if (symbol == '\t') {
@@ -862,10 +821,8 @@ int Read(Door *d)
 
 } // namespace
 
-int RewriteRichText(const char *text, size_t bytes, std::string *out, OutsideLayout *layout)
+int RewriteRichText(const char *text, size_t bytes, std::string *out)
 {
-    if (layout)
-        StartLayout(layout);
     out->clear();
     if (!text || (!StartsWith(text, bytes, "{\\rtf") && !StartsWith(text, bytes, "{\\urtf")))
         return RICH_TEXT_NOT_RTF;
@@ -898,14 +855,10 @@ int RewriteRichText(const char *text, size_t bytes, std::string *out, OutsideLay
     WriteWord(&d.w, "rtf1");
     WriteWord(&d.w, "ansi");
     WriteWord(&d.w, "uc1");
-    StartLayout(&d.layout);
     int verdict = Read(&d);
     if (verdict != RICH_TEXT_OK) {
         out->clear();
         return verdict;
     }
-    MeterParagraphEnd(&d.layout);
-    if (layout)
-        *layout = d.layout;
     return RICH_TEXT_OK;
 }

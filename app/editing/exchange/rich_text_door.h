@@ -11,11 +11,7 @@
 #include <cstddef>
 #include <string>
 
-#include "layout_meter.h"
-
-// RICH_TEXT_OK with out holding the rewritten text and layout, when given,
-// what the control will lay out of it; RICH_TEXT_NOT_RTF for text that
+// RICH_TEXT_OK with out holding the rewritten text; RICH_TEXT_NOT_RTF for text that
 // starts with neither "{\rtf" nor "{\urtf"; RICH_TEXT_TOO_LARGE;
 // RICH_TEXT_UNBALANCED for a text that ends before its outer group closes.
-int RewriteRichText(const char *text, size_t bytes, std::string *out,
-                    OutsideLayout *layout = nullptr);
+int RewriteRichText(const char *text, size_t bytes, std::string *out);

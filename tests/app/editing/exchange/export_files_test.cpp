@@ -364,5 +364,7 @@ TEST_F(ExportFiles, InsertIntoANoteMadeNarrowIsBoundAtItsWidthNow)
     EXPECT_EQ(InsertFileIntoZettly(path.c_str(), INSERT_APPEND, slot), -1);
     EXPECT_EQ(GetWindowTextLengthA(edit), (int)words.size());
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, TEXT_TOO_MUCH_TEXT);
+    EXPECT_TRUE(boxes.Boxes()[0].text == TEXT_TOO_MUCH_LAYOUT ||
+                boxes.Boxes()[0].text == TEXT_TOO_MUCH_MEMORY)
+        << boxes.Boxes()[0].text;
 }

@@ -24,6 +24,7 @@
 #include "editing/exchange/exchange_ids.h"
 #include "editing/exchange/exchange_text.h"
 #include "editing/exchange/export_record.h"
+#include "editing/exchange/layout_request.h"
 #include "editing/exchange/outside_text.h"
 #include "exchange_fixture.h"
 #include "poke_families.h"
@@ -144,7 +145,10 @@ bool FindHostProcess(const char *program, HostProcess *found)
         if (!isdigit((unsigned char)entry.cFileName[0]))
             continue;
         std::string line = ReadHostFile(folder + "\\cmdline", 4096);
+        // The program's layout helpers are the same program: their cost is
+        // their own.
         if (line.find(program) == std::string::npos ||
+            line.find(LAYOUT_HELPER_SWITCH) != std::string::npos ||
             ReadHostFile(folder + "\\environ", 1 << 16).find(ours) == std::string::npos)
             continue;
         std::string stat = ReadHostFile(folder + "\\stat", 1024);
@@ -242,7 +246,8 @@ protected:
     {
         HWND box;
         while ((box = WaitForDialog(*program, "Out Of Array Space", waitMs)) != nullptr ||
-               (box = WaitForDialog(*program, TEXT_FILE_READ_ERROR, 0)) != nullptr)
+               (box = WaitForDialog(*program, TEXT_FILE_READ_ERROR, 0)) != nullptr ||
+               (box = WaitForDialog(*program, TEXT_ZETTLY_CREATE_ERROR, 0)) != nullptr)
             PostMessageA(box, WM_COMMAND, IDOK, 0);
     }
     // The program's own processor time so far, user and system, as the
@@ -271,7 +276,10 @@ protected:
     {
         std::string names;
         for (const StartedProcess &child : ProcessesStartedBy(program->Process(), program->ProcessId()))
-            names += child.name + " (" + std::to_string(child.id) + ") ";
+            // The program started again as its own layout helper is no
+            // program a note started.
+            if (_stricmp(child.name.c_str(), "zettlies.exe") != 0)
+                names += child.name + " (" + std::to_string(child.id) + ") ";
         return names;
     }
     // Save Now, as the tray menu's item runs it; false when it failed (its
@@ -402,11 +410,11 @@ TEST_F(PokeCampaign, HostilePokesNeitherDownNorHangTheProgram)
 TEST_F(PokeCampaign, LongRunsBinaryDataAndUndeliverablePokesCostASecondAtMost)
 {
     // A wrapped note of 100,000 unbroken letters once took the control 15 s
-    // and more than a gigabyte; plain, it arrives unwrapped, rich it is refused.
+    // and more than a gigabyte: laid out apart, it is refused, plain or rich.
     ZettlyRecord wrapped = TitledRecord("unbroken");
     wrapped.wordWrap = 1;
     std::string run(100000, 'a');
-    EXPECT_NE(PokeAndCount(ExportBytes(wrapped, run), "plain run") & DDE_FACK, 0u);
+    EXPECT_EQ(PokeAndCount(ExportBytes(wrapped, run), "plain run") & DDE_FACK, 0u);
     EXPECT_EQ(PokeAndCount(ExportBytes(wrapped, "{\\rtf1 " + run + "}"), "rich run") & DDE_FACK, 0u);
     // 1 MB behind \bin once cost the control gigabytes; outside a picture the
     // bytes are no text, and the note arrives without them.
@@ -629,16 +637,19 @@ std::string RefusalReason(const CampaignPoke &poke)
         return "NUL character";
     bool binary = parsed.form == POKE_BINARY;
     OutsideTextPlan plan;
-    PlanOutsideText((const char *)parsed.text, parsed.textBytes, binary,
-                    binary && parsed.record.wordWrap, binary ? parsed.record.editFont.lfHeight : 13,
-                    &plan);
+    PlanOutsideText((const char *)parsed.text, parsed.textBytes,
+                    binary || parsed.form == POKE_UNKNOWN, &plan);
     int verdict = plan.refusal;
     if (binary && plan.richVerdict != RICH_TEXT_OK && plan.richVerdict != RICH_TEXT_NOT_RTF)
         verdict = plan.richVerdict;
+    // What the door lets through is refused only for its layout, which
+    // only the program's helper measures.
+    if (verdict == RICH_TEXT_OK)
+        return "laid out apart: too dear";
     static const char *const Verdicts[] = {
         "none known",        "plain",      "too large",     "unbalanced",
         "too deep",          "long word",  "bad \\bin",     "bad escape",
-        "bad table",         "long name",  "NUL character", "too costly to lay out"};
+        "bad table",         "long name",  "NUL character"};
     return verdict <= 0 && -verdict < (int)(sizeof Verdicts / sizeof *Verdicts) ? Verdicts[-verdict]
                                                                                : "?";
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "editing/exchange/export_record.h"
 #include "exchange_fixture.h"
@@ -14,7 +15,7 @@ const char *const FamilyNames[POKE_FAMILIES] = {
     "table names", "unicode",   "binary",      "long text", "records",
     "structure",   "text form", "large pokes", "executes",  "pictures",
     "tabs",        "breaks",    "digits",      "pict words", "classes",
-    "again",
+    "runs",        "again",
 };
 
 template <class T, size_t N> const T &Pick(std::mt19937 &random, const T (&choices)[N])
@@ -286,6 +287,69 @@ std::string Digits(std::mt19937 &random, int n, bool *rich)
     return *rich ? "{\\rtf1 " + body + Tag(n) + "}" : body + Tag(n);
 }
 
+// RTF writes a unit above 32767 as the negative number of the same 16 bits.
+std::string Unicodes(const std::vector<int> &units, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += "\\u" + std::to_string((int)(int16_t)units[i % units.size()]) + "?";
+    return text;
+}
+
+// What the control keeps whole and lays out at a price that grows with the
+// square of its length: runs of letters and blanks, a paragraph held
+// together by \line, a row's cells, a table cell wider than the control can
+// measure with word wrap off, and marks it splits its runs at every
+// character of; each from well below to well above what the layout budget
+// takes.
+std::string Runs(std::mt19937 &random, int n)
+{
+    static const size_t Counts[] = {200, 1000, 4000, 8000, 20000, 60000};
+    size_t count = Pick(random, Counts);
+    std::string body;
+    switch (random() % 7) {
+    case 0:
+        body = Words(count, "abcdef ghij klm ");
+        break;
+    case 1:
+        for (size_t i = 0; i < count / 10; ++i)
+            body += "1234567890\\line ";
+        break;
+    case 2:
+        for (size_t i = 0; i < count / 24; ++i)
+            body += "12:34 12:34 12:34 12:34 \\line ";
+        break;
+    case 3: {
+        body = "\\trowd";
+        size_t cells = 1 + random() % 63;
+        for (size_t i = 1; i <= cells; ++i)
+            body += "\\cellx" + std::to_string(i * 400);
+        for (size_t i = 0; i < cells; ++i)
+            body += "\\intbl " + std::string(count / cells + 1, (char)('0' + i % 10)) + "\\cell ";
+        body += "\\row ";
+        break;
+    }
+    case 4: {
+        static const int Sizes[] = {20, 400, 3276};
+        body = "\\fs" + std::to_string(Pick(random, Sizes)) + "\\trowd\\cellx15\\intbl " +
+               std::string(count / 4, 'a') + "\\cell\\row ";
+        break;
+    }
+    case 5: {
+        static const std::vector<int> Marks[] = {
+            {0x200E, 0x200F}, {0x202E, 0x2020, 0x202C}, {0xFF11, 0xFF1A}, {0xB9, 0xBA}};
+        body = Unicodes(Pick(random, Marks), count);
+        break;
+    }
+    default:
+        // The same marks in short paragraphs.
+        for (size_t i = 0; i < count / 40; ++i)
+            body += Unicodes({0xB9, 0xBA}, 40) + "\\par ";
+        break;
+    }
+    return "{\\rtf1 " + body + Tag(n) + "}";
+}
+
 // Characters of each general category: ranges to draw from, by category.
 struct CategoryRange {
     const char *category;
@@ -453,8 +517,8 @@ CampaignPoke MakeCampaignPoke(int n, int family, std::mt19937 &random, const std
     // The families whose shapes are a note's rich text, in a record.
     static std::string (*const RichTexts[POKE_FAMILIES])(std::mt19937 &, int) = {
         TableNames, Unicode, Binary, nullptr, nullptr, Structure, nullptr, nullptr, nullptr,
-        Pictures, Tabs, Breaks, nullptr, PictureWords, nullptr, nullptr};
-    static_assert(FAMILY_PICTURE_WORDS == 13 && POKE_FAMILIES == 16, "a text maker for each family");
+        Pictures, Tabs, Breaks, nullptr, PictureWords, nullptr, Runs, nullptr};
+    static_assert(FAMILY_RUNS == 15 && POKE_FAMILIES == 17, "a text maker for each family");
     if (RichTexts[poke.family]) {
         poke.data = binary(RichTexts[poke.family](random, n));
         return poke;

@@ -20,6 +20,7 @@ enum PokeFamily {
     FAMILY_DIGITS,      // long runs of digits, alone and among letters
     FAMILY_PICTURE_WORDS, // control words among a picture's hex digits
     FAMILY_CLASSES,     // runs of every general category of characters among ASCII ones
+    FAMILY_RUNS,        // long runs, line breaks in paragraphs, table cells, run-splitting marks
     FAMILY_AGAIN,       // the block last taken, poked again
     POKE_FAMILIES,
 };

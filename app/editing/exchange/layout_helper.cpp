@@ -1,0 +1,313 @@
+#include "layout_helper.h"
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstring>
+
+#include "core/core_ids.h"
+#include "core/note_window/note_window.h"
+#include "core/notes_table/zettly_slots.h"
+#include "layout_request.h"
+#include "text_into_editor.h"
+
+namespace {
+
+enum {
+    // How often the watch looks at what the layout has cost so far: the
+    // control takes memory at up to about a gigabyte a second.
+    WATCH_PERIOD_MS = 10,
+    // A helper nobody asks anything of for this long is forgotten.
+    IDLE_MS = 30000,
+    EXIT_DONE = 0,
+    EXIT_NO_SESSION = 2,
+    EXIT_OVER_BUDGET = 3,
+};
+
+const char FRAME_CLASS[] = "ZettlyLayoutFrame";
+
+// What the helper shares between its layout and the watch over it.
+struct Helper {
+    LayoutSessionBlock *session;
+    HANDLE answered;
+    // 1 while a layout is measured; whoever moves it on (the layout when it
+    // ends, the watch when the budget runs out) gives the answer.
+    volatile LONG measuring;
+    int32_t sequence;
+    ULONGLONG startMs;
+    SIZE_T startWorkingSet, startPrivate, startPeak;
+    volatile ULONGLONG peakBytes;
+};
+
+Helper TheHelper;
+
+// Skips the program's own name, quoted or not, and the blanks after it.
+const char *AfterProgramName(const char *line)
+{
+    if (*line == '"') {
+        const char *end = std::strchr(line + 1, '"');
+        line = end ? end + 1 : line + std::strlen(line);
+    } else {
+        while (*line && *line != ' ' && *line != '\t')
+            ++line;
+    }
+    while (*line == ' ' || *line == '\t')
+        ++line;
+    return line;
+}
+
+ULONGLONG ProcessorMs(void)
+{
+    FILETIME created, ended, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user))
+        return 0;
+    ULARGE_INTEGER k, u;
+    k.LowPart = kernel.dwLowDateTime;
+    k.HighPart = kernel.dwHighDateTime;
+    u.LowPart = user.dwLowDateTime;
+    u.HighPart = user.dwHighDateTime;
+    return (k.QuadPart + u.QuadPart) / 10000;
+}
+
+bool ReadMemory(PROCESS_MEMORY_COUNTERS_EX *counters)
+{
+    std::memset(counters, 0, sizeof *counters);
+    counters->cb = sizeof *counters;
+    return GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS *)counters,
+                                sizeof *counters) != 0;
+}
+
+// What the layout has taken since it began: the larger growth of the
+// working set and of private memory, at its highest seen.
+ULONGLONG MemoryTaken(Helper *h)
+{
+    PROCESS_MEMORY_COUNTERS_EX now;
+    ULONGLONG taken = 0;
+    if (ReadMemory(&now)) {
+        if (now.WorkingSetSize > h->startWorkingSet)
+            taken = now.WorkingSetSize - h->startWorkingSet;
+        if (now.PrivateUsage > h->startPrivate && now.PrivateUsage - h->startPrivate > taken)
+            taken = now.PrivateUsage - h->startPrivate;
+        // The system keeps the working set's peak: once the layout raised
+        // it, it tells what the watch may have missed between two looks.
+        if (now.PeakWorkingSetSize > h->startPeak &&
+            now.PeakWorkingSetSize - h->startWorkingSet > taken)
+            taken = now.PeakWorkingSetSize - h->startWorkingSet;
+    }
+    if (taken > h->peakBytes)
+        h->peakBytes = taken;
+    return h->peakBytes;
+}
+
+void Fail(Helper *h, int step)
+{
+    h->session->failedStep = (uint32_t)step;
+    h->session->failedError = GetLastError();
+}
+
+void Answer(Helper *h, int verdict, ULONGLONG ms, ULONGLONG bytes)
+{
+    LayoutSessionBlock *s = h->session;
+    s->verdict = verdict;
+    s->milliseconds = ms > 0xFFFFFFFFu ? 0xFFFFFFFFu : (uint32_t)ms;
+    s->bytes = bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : (uint32_t)bytes;
+    MemoryBarrier();
+    InterlockedExchange((volatile LONG *)&s->answered, h->sequence);
+    SetEvent(h->answered);
+}
+
+DWORD WINAPI WatchLayout(LPVOID)
+{
+    Helper *h = &TheHelper;
+    const LayoutSessionBlock *s = h->session;
+    for (;;) {
+        Sleep(WATCH_PERIOD_MS);
+        if (h->measuring != 1)
+            continue;
+        ULONGLONG ms = ProcessorMs() - h->startMs;
+        ULONGLONG bytes = MemoryTaken(h);
+        bool slow = ms > s->processorBudgetMs;
+        if (!slow && bytes <= s->memoryBudgetBytes)
+            continue;
+        if (InterlockedCompareExchange(&h->measuring, 2, 1) != 1)
+            continue;
+        // The control may be anywhere in its work: nothing of this process
+        // is worth finishing.
+        Answer(h, slow ? LAYOUT_TOO_SLOW : LAYOUT_TOO_LARGE, ms, bytes);
+        TerminateProcess(GetCurrentProcess(), EXIT_OVER_BUDGET);
+    }
+}
+
+void HandlePendingMessages(void)
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// A window with a note's frame, where the note would stand, holding an
+// editor made as the note makes its own. Slot 0 of this process's own table
+// holds the record, since the editor's place follows the record's title font.
+HWND MakeNoteFrame(const ZettlyRecord &record, HWND *edit, HFONT *font)
+{
+    ZettlyRecord *z = &ZettlyTable[0];
+    *z = record;
+    z->windowRect = ClampCreationRect(z->windowRect, GetSystemMetrics(SM_CXSCREEN),
+                                      GetSystemMetrics(SM_CYSCREEN));
+    DWORD exStyle = WS_EX_TOOLWINDOW | (z->thinBorder ? WS_EX_STATICEDGE : 0);
+    const ZettlyRect &r = z->windowRect;
+    HWND frame = CreateWindowExA(exStyle, FRAME_CLASS, "", WS_POPUP | WS_THICKFRAME, r.left, r.top,
+                                 r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    *edit = frame ? CreateNoteEditor(frame, 0, z) : nullptr;
+    *font = CreateFontIndirectA(AsLOGFONT(&z->editFont));
+    if (*edit)
+        PrepareNoteEditor(*edit, z, *font);
+    return frame;
+}
+
+void LayOut(Helper *h, const LayoutRequest &request)
+{
+    HWND edit;
+    HFONT font;
+    HWND frame = MakeNoteFrame(request.record, &edit, &font);
+    if (!edit) {
+        Fail(h, frame ? STEP_MAKE_EDITOR : STEP_MAKE_FRAME);
+        Answer(h, LAYOUT_BAD_REQUEST, 0, 0);
+    } else {
+        // What the note holds before an append costs the note nothing
+        // more; only the append is measured.
+        if (request.baseBytes)
+            PutTextIntoEditor(edit, TEXT_WAY_RICH, request.base, request.baseBytes);
+        HandlePendingMessages();
+        PROCESS_MEMORY_COUNTERS_EX start;
+        ReadMemory(&start);
+        h->startWorkingSet = start.WorkingSetSize;
+        h->startPrivate = start.PrivateUsage;
+        h->startPeak = start.PeakWorkingSetSize;
+        h->peakBytes = 0;
+        h->startMs = ProcessorMs();
+        InterlockedExchange(&h->measuring, 1);
+        int put = PutTextIntoEditor(edit, request.way, request.text, request.textBytes);
+        HandlePendingMessages();
+        ULONGLONG ms = ProcessorMs() - h->startMs;
+        ULONGLONG bytes = MemoryTaken(h);
+        if (InterlockedCompareExchange(&h->measuring, 0, 1) != 1)
+            Sleep(INFINITE); // the watch has answered and is ending the process
+        int verdict = put != 0                            ? LAYOUT_CONTROL_REFUSED
+                      : ms > h->session->processorBudgetMs ? LAYOUT_TOO_SLOW
+                      : bytes > h->session->memoryBudgetBytes ? LAYOUT_TOO_LARGE
+                                                             : LAYOUT_TAKEN;
+        Answer(h, verdict, ms, bytes);
+    }
+    if (frame)
+        DestroyWindow(frame);
+    if (font)
+        DeleteObject(font);
+    HandlePendingMessages();
+}
+
+// Takes request number sequence from the mapping the session names.
+void TakeRequest(Helper *h, int32_t sequence)
+{
+    h->sequence = sequence;
+    char name[LAYOUT_NAME_CHARS];
+    lstrcpynA(name, h->session->requestName, sizeof name);
+    InterlockedExchange((volatile LONG *)&h->session->taken, sequence);
+    HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, name);
+    const uint8_t *block =
+        mapping ? (const uint8_t *)MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+    MEMORY_BASIC_INFORMATION region;
+    LayoutRequest request;
+    if (!block || !VirtualQuery(block, &region, sizeof region)) {
+        Fail(h, STEP_OPEN_REQUEST);
+        Answer(h, LAYOUT_BAD_REQUEST, 0, 0);
+    } else if (ReadLayoutRequest(block, region.RegionSize, &request) != 0) {
+        Fail(h, STEP_READ_REQUEST);
+        Answer(h, LAYOUT_BAD_REQUEST, 0, 0);
+    } else
+        LayOut(h, request);
+    if (block)
+        UnmapViewOfFile(block);
+    if (mapping)
+        CloseHandle(mapping);
+}
+
+bool GrownTooMuch(const PROCESS_MEMORY_COUNTERS_EX &fresh)
+{
+    PROCESS_MEMORY_COUNTERS_EX now;
+    return !ReadMemory(&now) ||
+           now.WorkingSetSize > fresh.WorkingSetSize + LAYOUT_HELPER_REUSE_BYTES ||
+           now.PrivateUsage > fresh.PrivateUsage + LAYOUT_HELPER_REUSE_BYTES;
+}
+
+HANDLE OpenSessionEvent(const char *session, const char *suffix)
+{
+    char name[LAYOUT_NAME_CHARS + 16];
+    wsprintfA(name, "%s%s", session, suffix);
+    return OpenEventA(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, name);
+}
+
+} // namespace
+
+bool IsLayoutHelperCommandLine(const char *commandLine)
+{
+    if (!commandLine)
+        return false;
+    const char *rest = AfterProgramName(commandLine);
+    size_t n = sizeof LAYOUT_HELPER_SWITCH - 1;
+    return std::strncmp(rest, LAYOUT_HELPER_SWITCH, n) == 0 && (rest[n] == ' ' || rest[n] == '\t');
+}
+
+int RunLayoutHelper(const char *commandLine)
+{
+    if (!IsLayoutHelperCommandLine(commandLine))
+        return EXIT_NO_SESSION;
+    const char *session = AfterProgramName(commandLine) + sizeof LAYOUT_HELPER_SWITCH - 1;
+    while (*session == ' ' || *session == '\t')
+        ++session;
+    if (!*session || std::strlen(session) >= LAYOUT_NAME_CHARS)
+        return EXIT_NO_SESSION;
+    HANDLE mapping = OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, session);
+    LayoutSessionBlock *block =
+        mapping ? (LayoutSessionBlock *)MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0,
+                                                      0, sizeof(LayoutSessionBlock))
+                : nullptr;
+    HANDLE asked = OpenSessionEvent(session, "-asked");
+    Helper *h = &TheHelper;
+    h->answered = OpenSessionEvent(session, "-answered");
+    if (!block || block->magic != LAYOUT_SESSION_MAGIC || !asked || !h->answered)
+        return EXIT_NO_SESSION;
+    h->session = block;
+    // Opened while the program still waits for us, so its id cannot name
+    // another process yet.
+    HANDLE parent = OpenProcess(SYNCHRONIZE, FALSE, block->parentProcess);
+    if (!LoadLibraryA(RICH_EDIT_LIBRARY))
+        return EXIT_NO_SESSION;
+    WNDCLASSA frameClass = {};
+    frameClass.lpfnWndProc = DefWindowProcA;
+    frameClass.hInstance = GetModuleHandleA(nullptr);
+    frameClass.lpszClassName = FRAME_CLASS;
+    RegisterClassA(&frameClass);
+    HANDLE watch = CreateThread(nullptr, 0, WatchLayout, nullptr, 0, nullptr);
+    if (!watch)
+        return EXIT_NO_SESSION;
+    CloseHandle(watch);
+    PROCESS_MEMORY_COUNTERS_EX fresh;
+    ReadMemory(&fresh);
+    for (;;) {
+        HANDLE waits[2] = {asked, parent};
+        DWORD got = WaitForMultipleObjects(parent ? 2 : 1, waits, FALSE, IDLE_MS);
+        if (got != WAIT_OBJECT_0 || block->quit)
+            break;
+        int32_t sequence = block->asked;
+        if (sequence == block->answered)
+            continue;
+        TakeRequest(h, sequence);
+        if (GrownTooMuch(fresh))
+            break;
+    }
+    return EXIT_DONE;
+}

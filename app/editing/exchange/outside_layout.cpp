@@ -1,0 +1,279 @@
+#include "outside_layout.h"
+
+#include <cstring>
+
+#include "core/notes_table/rich_text_check.h"
+#include "layout_request.h"
+#include "program_folder.h"
+
+namespace {
+
+struct Session {
+    char name[LAYOUT_NAME_CHARS];
+    HANDLE mapping;
+    LayoutSessionBlock *block;
+    HANDLE asked, answered;
+    HANDLE helper; // the process, while one may be serving the session
+    int32_t sequence;
+};
+
+Session Current;
+int BatchDepth;
+long HelpersStarted;
+LayoutHelperSettings Settings = {nullptr, LAYOUT_START_DEADLINE_MS, LAYOUT_ANSWER_DEADLINE_MS,
+                                 LAYOUT_PROCESSOR_BUDGET_MS, LAYOUT_MEMORY_BUDGET_BYTES};
+
+enum {
+    // How often the wait looks at what the helper has got to.
+    WAIT_STEP_MS = 25,
+    EXIT_ENDED_BY_PROGRAM = 4,
+};
+
+HANDLE MakeEvent(const char *session, const char *suffix)
+{
+    char name[LAYOUT_NAME_CHARS + 16];
+    wsprintfA(name, "%s%s", session, suffix);
+    return CreateEventA(nullptr, FALSE, FALSE, name);
+}
+
+// Named, not inherited: the program's other handles (a console's pipes, a
+// save's files) stay out of the helper.
+bool OpenSession(Session *s)
+{
+    static LONG opened;
+    wsprintfA(s->name, "ZettlyLayout-%lu-%lu-%ld", GetCurrentProcessId(), GetTickCount(),
+              InterlockedIncrement(&opened));
+    s->mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                    sizeof(LayoutSessionBlock), s->name);
+    s->block = s->mapping ? (LayoutSessionBlock *)MapViewOfFile(s->mapping, FILE_MAP_ALL_ACCESS, 0,
+                                                                0, sizeof(LayoutSessionBlock))
+                          : nullptr;
+    s->asked = MakeEvent(s->name, "-asked");
+    s->answered = MakeEvent(s->name, "-answered");
+    if (!s->block || !s->asked || !s->answered)
+        return false;
+    std::memset((void *)s->block, 0, sizeof *s->block);
+    s->block->magic = LAYOUT_SESSION_MAGIC;
+    s->block->parentProcess = GetCurrentProcessId();
+    s->block->processorBudgetMs = Settings.processorBudgetMs;
+    s->block->memoryBudgetBytes = Settings.memoryBudgetBytes;
+    return true;
+}
+
+void ForgetHelper(Session *s, bool end)
+{
+    if (!s->helper)
+        return;
+    if (end)
+        TerminateProcess(s->helper, EXIT_ENDED_BY_PROGRAM);
+    CloseHandle(s->helper);
+    s->helper = nullptr;
+}
+
+void CloseSession(Session *s)
+{
+    if (s->block) {
+        // A helper waiting for the next text leaves by itself.
+        InterlockedExchange((volatile LONG *)&s->block->quit, 1);
+        SetEvent(s->asked);
+        UnmapViewOfFile(s->block);
+    }
+    ForgetHelper(s, false);
+    if (s->mapping)
+        CloseHandle(s->mapping);
+    if (s->asked)
+        CloseHandle(s->asked);
+    if (s->answered)
+        CloseHandle(s->answered);
+    std::memset(s, 0, sizeof *s);
+}
+
+bool HelperRunning(const Session *s)
+{
+    return s->helper && WaitForSingleObject(s->helper, 0) == WAIT_TIMEOUT;
+}
+
+bool StartHelper(Session *s)
+{
+    ForgetHelper(s, false);
+    char program[MAX_PATH];
+    if (Settings.program)
+        lstrcpynA(program, Settings.program, sizeof program);
+    else if (!GetModuleFileNameA(nullptr, program, sizeof program))
+        return false;
+    char command[MAX_PATH + LAYOUT_NAME_CHARS + 32];
+    wsprintfA(command, "\"%s\" %s %s", program, LAYOUT_HELPER_SWITCH, s->name);
+    // Started in the program's folder: a helper must not hold the data
+    // folder open.
+    char folder[MAX_PATH];
+    bool inFolder = GetProgramFolder(folder, sizeof folder);
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process;
+    if (!CreateProcessA(program, command, nullptr, nullptr, FALSE, 0, nullptr,
+                        inFolder ? folder : nullptr, &start, &process))
+        return false;
+    CloseHandle(process.hThread);
+    s->helper = process.hProcess;
+    InterlockedIncrement(&HelpersStarted);
+    return true;
+}
+
+// Paints the program's windows and answers what is sent to them; input and
+// everything else posted waits for the program's own loop.
+void ServeMessages(void)
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT))
+        DispatchMessageA(&msg);
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+enum Outcome { ANSWERED, HELPER_ENDED, PAST_DEADLINE };
+
+Outcome WaitForAnswer(Session *s, int32_t sequence)
+{
+    DWORD begun = GetTickCount();
+    DWORD limit = Settings.startDeadlineMs;
+    bool taken = false;
+    for (;;) {
+        if (s->block->answered == sequence)
+            return ANSWERED;
+        if (!taken && s->block->taken == sequence) {
+            // From now on only the layout's own deadline counts.
+            taken = true;
+            begun = GetTickCount();
+            limit = Settings.answerDeadlineMs;
+        }
+        DWORD spent = GetTickCount() - begun;
+        if (spent >= limit)
+            return PAST_DEADLINE;
+        DWORD step = limit - spent < WAIT_STEP_MS ? limit - spent : WAIT_STEP_MS;
+        HANDLE waits[2] = {s->answered, s->helper};
+        DWORD got = MsgWaitForMultipleObjects(2, waits, FALSE, step, QS_SENDMESSAGE | QS_PAINT);
+        if (got == WAIT_OBJECT_0 + 1)
+            // A helper ending at its budget answers first.
+            return s->block->answered == sequence ? ANSWERED : HELPER_ENDED;
+        if (got == WAIT_OBJECT_0 + 2)
+            ServeMessages();
+        else if (got == WAIT_FAILED)
+            return HELPER_ENDED;
+    }
+}
+
+// Hands request number sequence to the session's helper, starting one when
+// none runs, and waits for its answer.
+Outcome Ask(Session *s, const std::string &request, LayoutFigures *figures)
+{
+    int32_t sequence = ++s->sequence;
+    char name[LAYOUT_NAME_CHARS + 16];
+    wsprintfA(name, "%s-%ld", s->name, (long)sequence);
+    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                        (DWORD)request.size(), name);
+    void *view = mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, request.size()) : nullptr;
+    if (!view) {
+        if (mapping)
+            CloseHandle(mapping);
+        return HELPER_ENDED;
+    }
+    std::memcpy(view, request.data(), request.size());
+    lstrcpynA(s->block->requestName, name, sizeof s->block->requestName);
+    InterlockedExchange((volatile LONG *)&s->block->asked, sequence);
+    SetEvent(s->asked);
+    Outcome outcome = HelperRunning(s) || StartHelper(s) ? WaitForAnswer(s, sequence) : HELPER_ENDED;
+    if (outcome == ANSWERED) {
+        figures->verdict = s->block->verdict;
+        figures->milliseconds = s->block->milliseconds;
+        figures->bytes = s->block->bytes;
+        if (figures->verdict == LAYOUT_BAD_REQUEST) {
+            char trace[96];
+            wsprintfA(trace, "Zettlies: the layout helper failed at step %lu, error %lu\n",
+                      (unsigned long)s->block->failedStep, (unsigned long)s->block->failedError);
+            OutputDebugStringA(trace);
+        }
+    } else if (outcome == PAST_DEADLINE) {
+        ForgetHelper(s, true);
+    } else if (s->block->taken != sequence) {
+        // Ended before it looked at the text: a helper that had just left,
+        // or one Wine lost while starting it. Its successor takes the text.
+        ForgetHelper(s, false);
+    }
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+    return outcome;
+}
+
+int RefusalOf(int verdict)
+{
+    switch (verdict) {
+    case LAYOUT_TAKEN:
+        return RICH_TEXT_OK;
+    case LAYOUT_TOO_SLOW:
+        return RICH_TEXT_TOO_MUCH_LAYOUT;
+    case LAYOUT_TOO_LARGE:
+        return RICH_TEXT_TOO_MUCH_MEMORY;
+    case LAYOUT_CONTROL_REFUSED:
+        return RICH_TEXT_CONTROL_REFUSED;
+    }
+    return RICH_TEXT_NOT_LAID_OUT;
+}
+
+} // namespace
+
+int LayOutApart(const ZettlyRecord &record, int way, const char *text, size_t bytes,
+                const std::string *base, LayoutFigures *figures)
+{
+    LayoutFigures own;
+    if (!figures)
+        figures = &own;
+    std::memset(figures, 0, sizeof *figures);
+    // What the wait answers (another program's message, a repaint) never
+    // brings a text of its own, but one that did could not share the session.
+    static bool waiting;
+    std::string request = MakeLayoutRequest(record, way, text, bytes, base ? base->data() : nullptr,
+                                            base ? base->size() : 0);
+    if (request.empty() || waiting)
+        return RICH_TEXT_NOT_LAID_OUT;
+    waiting = true;
+    Outcome outcome = HELPER_ENDED;
+    if (Current.block || OpenSession(&Current)) {
+        outcome = Ask(&Current, request, figures);
+        if (outcome == HELPER_ENDED && !Current.helper)
+            outcome = Ask(&Current, request, figures);
+    }
+    if (BatchDepth == 0 || !Current.block)
+        CloseSession(&Current);
+    waiting = false;
+    return outcome == ANSWERED ? RefusalOf(figures->verdict) : RICH_TEXT_NOT_LAID_OUT;
+}
+
+bool IsLayoutRefusal(int refusal)
+{
+    return refusal == RICH_TEXT_TOO_MUCH_LAYOUT || refusal == RICH_TEXT_TOO_MUCH_MEMORY ||
+           refusal == RICH_TEXT_NOT_LAID_OUT || refusal == RICH_TEXT_CONTROL_REFUSED;
+}
+
+void BeginLayoutBatch(void)
+{
+    ++BatchDepth;
+}
+
+void EndLayoutBatch(void)
+{
+    if (BatchDepth > 0 && --BatchDepth == 0)
+        CloseSession(&Current);
+}
+
+void SetLayoutHelperSettings(const LayoutHelperSettings *settings)
+{
+    static const LayoutHelperSettings Defaults = {nullptr, LAYOUT_START_DEADLINE_MS,
+                                                  LAYOUT_ANSWER_DEADLINE_MS,
+                                                  LAYOUT_PROCESSOR_BUDGET_MS,
+                                                  LAYOUT_MEMORY_BUDGET_BYTES};
+    Settings = settings ? *settings : Defaults;
+}
+
+long LayoutHelpersStarted(void)
+{
+    return HelpersStarted;
+}

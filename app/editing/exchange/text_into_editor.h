@@ -1,0 +1,10 @@
+// Puts a note's text from outside into a rich-edit control, by one of the
+// ways of layout_request.h. The note and the layout helper both go through
+// here, so the helper's measurement is of the very steps the note takes.
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+
+// 0, or -1 when the control reported an error reading the text.
+int PutTextIntoEditor(HWND edit, int way, const char *text, size_t bytes);

@@ -1,0 +1,207 @@
+// What laying a note's text out apart costs. For shapes of text a note may
+// get from outside: the wall time until the helper answered (its start
+// included), the processor time and memory it measured, and, for the texts
+// it took, the same text put into a note-like control in this process, the
+// reference. Then Import All of 50 files: one helper laying the texts out
+// in turn beside a helper for each. Not a test: run it by hand under Wine
+//
+//   build/win64/wine-run build/win64/tests/app/editing/exchange/outside_layout_benchmark.exe [filter]
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/core_ids.h"
+#include "core/note_window/note_window.h"
+#include "core/notes_table/zettly_slots.h"
+#include "editing/exchange/layout_request.h"
+#include "editing/exchange/outside_layout.h"
+#include "editing/exchange/text_into_editor.h"
+
+namespace {
+
+double Now(void)
+{
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * (double)now.QuadPart / (double)frequency.QuadPart;
+}
+
+double ProcessorMs(void)
+{
+    FILETIME created, ended, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+    ULARGE_INTEGER k, u;
+    k.LowPart = kernel.dwLowDateTime;
+    k.HighPart = kernel.dwHighDateTime;
+    u.LowPart = user.dwLowDateTime;
+    u.HighPart = user.dwHighDateTime;
+    return (double)(k.QuadPart + u.QuadPart) / 10000.0;
+}
+
+std::string Repeat(const std::string &piece, size_t times)
+{
+    std::string text;
+    for (size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+std::string Prose(size_t length)
+{
+    static const char *const Words[] = {"the ",    "note ",   "says ",  "that ", "a ",
+                                        "meeting ", "moved ", "to ",    "friday, ", "and ",
+                                        "nobody ", "knew ",  "why. ", "it ",    "did "};
+    std::string text;
+    for (size_t i = 0; text.size() < length; ++i)
+        text += Words[(i * 7 + i / 3) % (sizeof Words / sizeof *Words)];
+    text.resize(length);
+    return text;
+}
+
+std::string Paragraphs(size_t count, size_t length, const char *end)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += Prose(length) + end;
+    return text;
+}
+
+struct Shape {
+    const char *name;
+    int way;
+    bool wrap;
+    std::string text;
+};
+
+Shape Shapes[] = {
+    {"20 KB RTF, 600-char paragraphs", TEXT_WAY_RICH, true,
+     "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + Paragraphs(34, 600, "\\par\n") + "}"},
+    {"20 KB text, 2,000-char paragraphs", TEXT_WAY_PLAIN, true, Paragraphs(10, 2000, "\r\n")},
+    {"100 KB text, 300-char paragraphs", TEXT_WAY_PLAIN, true, Paragraphs(330, 300, "\r\n")},
+    {"one paragraph of 20,000 letters", TEXT_WAY_PLAIN, true,
+     Repeat("abcdefg hijk lmnop ", 20000 / 19)},
+    {"table cell \\fs3276 unwrapped", TEXT_WAY_RICH, false,
+     "{\\rtf1\\fs3276\\trowd\\cellx15\\intbl " + std::string(1500, 'a') + "\\cell\\row}"},
+    {"table cell \\fs3276 unwrapped, 60", TEXT_WAY_RICH, false,
+     "{\\rtf1\\fs3276\\trowd\\cellx15\\intbl " + std::string(60, 'a') + "\\cell\\row}"},
+    {"table cell \\fs3276 unwrapped, 200", TEXT_WAY_RICH, false,
+     "{\\rtf1\\fs3276\\trowd\\cellx15\\intbl " + std::string(200, 'a') + "\\cell\\row}"},
+    {"letters \\fs3276 unwrapped, 200", TEXT_WAY_RICH, false,
+     "{\\rtf1\\fs3276 " + std::string(200, 'a') + "}"},
+    {"digits, \\line every 10, unwrapped", TEXT_WAY_RICH, false,
+     "{\\rtf1 " + Repeat("1234567890\\line ", 12468) + "}"},
+    {"LRM and RLM in turn", TEXT_WAY_RICH, false,
+     "{\\rtf1 " + Repeat("\\u8206?\\u8207?", 10000) + "}"},
+};
+
+ZettlyRecord NoteRecord(bool wrap)
+{
+    ZettlyRecord record;
+    FillDefaultRecord(&record, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    record.windowRect.bottom = record.windowRect.top + 150;
+    record.wordWrap = wrap ? 1 : 0;
+    record.vertScroll = 1;
+    return record;
+}
+
+// The text put into a note-like control here, as the helper does.
+double InPlace(const Shape &s, double *wall, double *paint)
+{
+    ZettlyRecord *z = &ZettlyTable[0];
+    *z = NoteRecord(s.wrap);
+    const ZettlyRect &r = z->windowRect;
+    HWND frame = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_THICKFRAME, r.left,
+                                 r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                                 nullptr, nullptr);
+    HWND edit = CreateNoteEditor(frame, 0, z);
+    HFONT font = CreateFontIndirectA(AsLOGFONT(&z->editFont));
+    PrepareNoteEditor(edit, z, font);
+    double start = ProcessorMs(), begun = Now();
+    PutTextIntoEditor(edit, s.way, s.text.data(), s.text.size());
+    double spent = ProcessorMs() - start;
+    *wall = Now() - begun;
+    start = ProcessorMs();
+    ShowWindow(frame, SW_SHOWNOACTIVATE);
+    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    *paint = ProcessorMs() - start;
+    DestroyWindow(frame);
+    DeleteObject(font);
+    return spent;
+}
+
+const char *VerdictName(int verdict)
+{
+    static const char *const Names[] = {"no answer", "taken", "too slow", "too large",
+                                        "refused by the control", "bad request"};
+    return verdict >= 0 && verdict <= LAYOUT_BAD_REQUEST ? Names[verdict] : "?";
+}
+
+void MeasureShapes(const char *filter)
+{
+    std::printf("%-36s %8s %10s %9s %9s %-12s %10s %9s %9s\n", "shape", "bytes", "answer ms",
+                "helper ms", "helper MB", "verdict", "here cpu", "here ms", "paint");
+    for (const Shape &s : Shapes) {
+        if (!std::strstr(s.name, filter))
+            continue;
+        LayoutFigures figures;
+        double begun = Now();
+        LayOutApart(NoteRecord(s.wrap), s.way, s.text.data(), s.text.size(), nullptr, &figures);
+        double answer = Now() - begun;
+        std::printf("%-36s %8zu %10.0f %9lu %9.1f %-12s", s.name, s.text.size(), answer,
+                    (unsigned long)figures.milliseconds, figures.bytes / 1048576.0,
+                    VerdictName(figures.verdict));
+        if (figures.verdict == LAYOUT_TAKEN) {
+            double wall, paint;
+            double cpu = InPlace(s, &wall, &paint);
+            std::printf(" %10.0f %9.0f %9.0f", cpu, wall, paint);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+}
+
+// 50 texts of an Import All: about 4 KB each, laid out by one helper in
+// turn, and each by a helper of its own.
+void MeasureImportAll(void)
+{
+    enum { FILES = 50 };
+    std::string text = Paragraphs(8, 500, "\r\n");
+    ZettlyRecord record = NoteRecord(true);
+    double begun = Now();
+    long before = LayoutHelpersStarted();
+    BeginLayoutBatch();
+    int taken = 0;
+    for (int i = 0; i < FILES; ++i)
+        taken += LayOutApart(record, TEXT_WAY_PLAIN, text.data(), text.size()) == 0;
+    EndLayoutBatch();
+    double batch = Now() - begun;
+    long batchHelpers = LayoutHelpersStarted() - before;
+    begun = Now();
+    before = LayoutHelpersStarted();
+    for (int i = 0; i < FILES; ++i)
+        taken += LayOutApart(record, TEXT_WAY_PLAIN, text.data(), text.size()) == 0;
+    double single = Now() - begun;
+    long singleHelpers = LayoutHelpersStarted() - before;
+    std::printf("\nImport All of %d files of %zu bytes (%d of %d taken):\n", FILES, text.size(),
+                taken, 2 * FILES);
+    std::printf("  one helper in turn   %7.0f ms, %ld helpers, %5.1f ms a file\n", batch,
+                batchHelpers, batch / FILES);
+    std::printf("  a helper for each    %7.0f ms, %ld helpers, %5.1f ms a file (%.1fx)\n", single,
+                singleHelpers, single / FILES, single / batch);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!LoadLibraryA(RICH_EDIT_LIBRARY))
+        return 1;
+    MeasureShapes(argc > 1 ? argv[1] : "");
+    if (argc <= 1)
+        MeasureImportAll();
+    return 0;
+}
