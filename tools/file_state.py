@@ -205,6 +205,7 @@ KEPT = {
     "app/editing/check_list.cpp:Strip": "handle: the check-box strip every list draws from, with its count of users",
     "app/editing/find_replace.cpp:FindDialog": "the one find dialog: its opening now, and its texts kept for the next",
     "app/editing/richole/rich_ole.cpp:ActiveInPlaceObject": "the one object being edited in place: one at a time in the program, asked after by every note",
+    "app/editing/exchange/outside_layout.cpp:Settings": "seam: the layout helper, its deadlines and budgets a test puts in place",
     "app/editing/exchange/dde_exchange.cpp:Server": "handle: the DDE server, its recent pokes and the transaction it answers; its callback takes no context",
     "app/editing/exchange/mail.cpp:Mail": "handle: the link to the mail system, for the run",
     "app/arcade/arcade_about.cpp:VuvovirEmulator": "the one emulator as the main program's loop sees it: runs, its dialog and its painter",
@@ -217,7 +218,6 @@ KEPT = {
 
     # Statics inside functions: made at the first call, kept for the run.
     "app/editing/console_mode.cpp:lock": "lock: the consoles of every note, and their hand-over between threads",
-    "app/editing/console_mode.cpp:counter": "count: each console pipe's name is new in the process",
 }
 
 

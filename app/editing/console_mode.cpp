@@ -236,12 +236,15 @@ DWORD WINAPI ConsoleReaderThread(LPVOID parameter)
 // wait for it and for its stop together; only the child's end is inheritable.
 static bool MakeOutputPipe(HANDLE *ours, HANDLE *childs)
 {
-    static LONG counter;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     for (int attempt = 0; attempt < 8; ++attempt) {
+        // A name is new when its first instance is: one in use only means
+        // another console's pipe was made in the same tick.
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
         char name[96];
         std::snprintf(name, sizeof name, CONSOLE_PIPE_NAME, GetCurrentProcessId(),
-                      (unsigned long)GetTickCount(), (unsigned long)InterlockedIncrement(&counter));
+                      (unsigned long)now.HighPart, (unsigned long)now.LowPart + attempt);
         *ours = CreateNamedPipeA(name, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED |
                                            FILE_FLAG_FIRST_PIPE_INSTANCE,
                                  PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);

@@ -254,7 +254,7 @@ int InsertPokedBlock(const void *data, size_t size, int *reason)
     PlanOutsideText(text, poke.textBytes, mayBeRich, &plan);
     if (binary && plan.richVerdict != RICH_TEXT_OK && plan.richVerdict != RICH_TEXT_NOT_RTF)
         plan.refusal = plan.richVerdict;
-    int refusal = LayOutPlannedText(record, text, poke.textBytes, &plan);
+    int refusal = LayOutPlannedText(nullptr, record, text, poke.textBytes, &plan);
     if (refusal != RICH_TEXT_OK) {
         *reason = refusal;
         return -1;

@@ -118,28 +118,29 @@ static const std::string &PlannedText(const OutsideTextPlan &plan)
 
 // Lays the planned text out apart, put in by way on top of base: a rich text
 // the control would not read becomes its plain characters, laid out in turn.
-static int LayOutPlan(const ZettlyRecord &record, const char *text, size_t bytes, int way,
-                      const std::string *base, OutsideTextPlan *plan)
+static int LayOutPlan(LayoutSession *session, const ZettlyRecord &record, const char *text,
+                      size_t bytes, int way, const std::string *base, OutsideTextPlan *plan)
 {
     const std::string &planned = PlannedText(*plan);
     if (planned.empty())
         return RICH_TEXT_OK;
-    int laid = LayOutApart(record, way, planned.data(), planned.size(), base);
+    int laid = LayOutApart(session, record, way, planned.data(), planned.size(), base);
     if (laid != RICH_TEXT_CONTROL_REFUSED || plan->richVerdict != RICH_TEXT_OK)
         return laid;
     PlanOutsideText(text, bytes, false, plan);
     plan->richVerdict = RICH_TEXT_CONTROL_REFUSED;
     way = IsAppendingWay(way) ? TEXT_WAY_APPEND_PLAIN : TEXT_WAY_PLAIN;
-    return plan->plain.empty() ? RICH_TEXT_OK
-                               : LayOutApart(record, way, plan->plain.data(), plan->plain.size(), base);
+    return plan->plain.empty()
+               ? RICH_TEXT_OK
+               : LayOutApart(session, record, way, plan->plain.data(), plan->plain.size(), base);
 }
 
-int LayOutPlannedText(const ZettlyRecord &record, const char *text, size_t bytes,
-                      OutsideTextPlan *plan)
+int LayOutPlannedText(LayoutSession *session, const ZettlyRecord &record, const char *text,
+                      size_t bytes, OutsideTextPlan *plan)
 {
     if (plan->refusal == RICH_TEXT_OK)
         plan->refusal =
-            LayOutPlan(record, text, bytes, WayOfPlan(*plan, false, false), nullptr, plan);
+            LayOutPlan(session, record, text, bytes, WayOfPlan(*plan, false, false), nullptr, plan);
     return plan->refusal;
 }
 
@@ -236,7 +237,7 @@ static ZettlyRecord PlainTextRecord(const char *title)
 }
 
 static int ImportZettlyBytes(const std::vector<uint8_t> &bytes, const char *title, int intoGroup,
-                             bool asNewNote = false)
+                             LayoutSession *session = nullptr)
 {
     int slot = FindFreeZettlySlot();
     if (slot < 0) {
@@ -272,7 +273,7 @@ static int ImportZettlyBytes(const std::vector<uint8_t> &bytes, const char *titl
         }
     }
     PlaceForeignNote(&record);
-    int planned = LayOutPlannedText(record, text, textBytes, &plan);
+    int planned = LayOutPlannedText(session, record, text, textBytes, &plan);
     if (planned != RICH_TEXT_OK) {
         ReportRefusedText(planned);
         return -1;
@@ -357,7 +358,7 @@ int InsertFileIntoZettly(const char *path, int mode, int slot)
     PlanOutsideText(content.data(), content.size(), true, &plan);
     int way = WayOfPlan(plan, append, true);
     if (plan.refusal == RICH_TEXT_OK)
-        plan.refusal = LayOutPlan(record, content.data(), content.size(), way,
+        plan.refusal = LayOutPlan(nullptr, record, content.data(), content.size(), way,
                                   append ? &base : nullptr, &plan);
     if (plan.refusal != RICH_TEXT_OK) {
         ReportRefusedText(plan.refusal);
@@ -447,7 +448,7 @@ int ImportZettliesFromFolderPath(const char *folder)
     FindClose(search);
     int imported = 0;
     // One helper lays the files' texts out in turn.
-    BeginLayoutBatch();
+    LayoutSession session = {};
     for (const std::string &name : names) {
         std::vector<uint8_t> bytes;
         int read = ReadWholeFile(JoinPath(folder, name).c_str(), &bytes);
@@ -455,10 +456,10 @@ int ImportZettliesFromFolderPath(const char *folder)
             ReportOpenFailure(read);
             continue;
         }
-        if (ImportZettlyBytes(bytes, name.c_str(), 0) >= 0)
+        if (ImportZettlyBytes(bytes, name.c_str(), 0, &session) >= 0)
             ++imported;
     }
-    EndLayoutBatch();
+    EndLayoutSession(&session);
     return imported;
 }
 

@@ -48,9 +48,11 @@ void PlaceForeignNote(ZettlyRecord *record);
 // from record, as that note will take it: RICH_TEXT_OK, or why the note
 // cannot take it (also left in plan->refusal). A rich text the control would
 // not read is planned again as its plain characters.
+// The helper of session lays it out when given (see outside_layout.h).
 struct OutsideTextPlan;
-int LayOutPlannedText(const ZettlyRecord &record, const char *text, size_t bytes,
-                      OutsideTextPlan *plan);
+struct LayoutSession;
+int LayOutPlannedText(LayoutSession *session, const ZettlyRecord &record, const char *text,
+                      size_t bytes, OutsideTextPlan *plan);
 // Puts the planned text into the note made from the planned record.
 void PutPlannedText(int slot, const OutsideTextPlan &plan);
 // What the user is told of a text from outside refused for refusal.

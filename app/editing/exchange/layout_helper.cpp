@@ -10,6 +10,7 @@
 #include "core/notes_table/zettly_slots.h"
 #include "layout_request.h"
 #include "text_into_editor.h"
+#include "window_class.h"
 
 namespace {
 
@@ -37,9 +38,8 @@ struct Helper {
     ULONGLONG startMs;
     SIZE_T startWorkingSet, startPrivate, startPeak;
     volatile ULONGLONG peakBytes;
+    volatile LONG leaving; // the watch ends
 };
-
-Helper TheHelper;
 
 // Skips the program's own name, quoted or not, and the blanks after it.
 const char *AfterProgramName(const char *line)
@@ -116,11 +116,11 @@ void Answer(Helper *h, int verdict, ULONGLONG ms, ULONGLONG bytes)
     SetEvent(h->answered);
 }
 
-DWORD WINAPI WatchLayout(LPVOID)
+DWORD WINAPI WatchLayout(LPVOID parameter)
 {
-    Helper *h = &TheHelper;
+    Helper *h = (Helper *)parameter;
     const LayoutSessionBlock *s = h->session;
-    for (;;) {
+    while (!h->leaving) {
         Sleep(WATCH_PERIOD_MS);
         if (h->measuring != 1)
             continue;
@@ -136,6 +136,7 @@ DWORD WINAPI WatchLayout(LPVOID)
         Answer(h, slow ? LAYOUT_TOO_SLOW : LAYOUT_TOO_LARGE, ms, bytes);
         TerminateProcess(GetCurrentProcess(), EXIT_OVER_BUDGET);
     }
+    return 0;
 }
 
 void HandlePendingMessages(void)
@@ -276,7 +277,8 @@ int RunLayoutHelper(const char *commandLine)
                                                       0, sizeof(LayoutSessionBlock))
                 : nullptr;
     HANDLE asked = OpenSessionEvent(session, "-asked");
-    Helper *h = &TheHelper;
+    Helper helper = {};
+    Helper *h = &helper;
     h->answered = OpenSessionEvent(session, "-answered");
     if (!block || block->magic != LAYOUT_SESSION_MAGIC || !asked || !h->answered)
         return EXIT_NO_SESSION;
@@ -286,15 +288,12 @@ int RunLayoutHelper(const char *commandLine)
     HANDLE parent = OpenProcess(SYNCHRONIZE, FALSE, block->parentProcess);
     if (!LoadLibraryA(RICH_EDIT_LIBRARY))
         return EXIT_NO_SESSION;
-    WNDCLASSA frameClass = {};
-    frameClass.lpfnWndProc = DefWindowProcA;
-    frameClass.hInstance = GetModuleHandleA(nullptr);
-    frameClass.lpszClassName = FRAME_CLASS;
-    RegisterClassA(&frameClass);
-    HANDLE watch = CreateThread(nullptr, 0, WatchLayout, nullptr, 0, nullptr);
+    if (RegisterWindowClass(GetModuleHandleA(nullptr), FRAME_CLASS, DefWindowProcA,
+                            {0, nullptr, nullptr}) != 0)
+        return EXIT_NO_SESSION;
+    HANDLE watch = CreateThread(nullptr, 0, WatchLayout, h, 0, nullptr);
     if (!watch)
         return EXIT_NO_SESSION;
-    CloseHandle(watch);
     PROCESS_MEMORY_COUNTERS_EX fresh;
     ReadMemory(&fresh);
     for (;;) {
@@ -309,5 +308,8 @@ int RunLayoutHelper(const char *commandLine)
         if (GrownTooMuch(fresh))
             break;
     }
+    InterlockedExchange(&h->leaving, 1);
+    WaitForSingleObject(watch, INFINITE);
+    CloseHandle(watch);
     return EXIT_DONE;
 }

@@ -8,25 +8,21 @@
 
 namespace {
 
-struct Session {
-    char name[LAYOUT_NAME_CHARS];
-    HANDLE mapping;
-    LayoutSessionBlock *block;
-    HANDLE asked, answered;
-    HANDLE helper; // the process, while one may be serving the session
-    int32_t sequence;
-};
+const LayoutHelperSettings DefaultSettings = {nullptr, LAYOUT_START_DEADLINE_MS,
+                                              LAYOUT_ANSWER_DEADLINE_MS,
+                                              LAYOUT_PROCESSOR_BUDGET_MS,
+                                              LAYOUT_MEMORY_BUDGET_BYTES};
+LayoutHelperSettings Settings = DefaultSettings;
 
-Session Current;
-int BatchDepth;
-long HelpersStarted;
-LayoutHelperSettings Settings = {nullptr, LAYOUT_START_DEADLINE_MS, LAYOUT_ANSWER_DEADLINE_MS,
-                                 LAYOUT_PROCESSOR_BUDGET_MS, LAYOUT_MEMORY_BUDGET_BYTES};
+typedef LayoutSession Session;
 
 enum {
     // How often the wait looks at what the helper has got to.
     WAIT_STEP_MS = 25,
     EXIT_ENDED_BY_PROGRAM = 4,
+    // Names tried for a session before giving up: one is in use only when
+    // another session of this program was opened in the same tick.
+    NAME_TRIES = 8,
 };
 
 HANDLE MakeEvent(const char *session, const char *suffix)
@@ -37,14 +33,22 @@ HANDLE MakeEvent(const char *session, const char *suffix)
 }
 
 // Named, not inherited: the program's other handles (a console's pipes, a
-// save's files) stay out of the helper.
+// save's files) stay out of the helper. A name is new when its block is.
 bool OpenSession(Session *s)
 {
-    static LONG opened;
-    wsprintfA(s->name, "ZettlyLayout-%lu-%lu-%ld", GetCurrentProcessId(), GetTickCount(),
-              InterlockedIncrement(&opened));
-    s->mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                    sizeof(LayoutSessionBlock), s->name);
+    for (int tried = 0; tried < NAME_TRIES && !s->mapping; ++tried) {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        wsprintfA(s->name, "ZettlyLayout-%lu-%lu-%lu", GetCurrentProcessId(),
+                  (unsigned long)now.HighPart, (unsigned long)now.LowPart + tried);
+        SetLastError(0);
+        s->mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                        sizeof(LayoutSessionBlock), s->name);
+        if (s->mapping && GetLastError() == ERROR_ALREADY_EXISTS) {
+            CloseHandle(s->mapping);
+            s->mapping = nullptr;
+        }
+    }
     s->block = s->mapping ? (LayoutSessionBlock *)MapViewOfFile(s->mapping, FILE_MAP_ALL_ACCESS, 0,
                                                                 0, sizeof(LayoutSessionBlock))
                           : nullptr;
@@ -115,7 +119,7 @@ bool StartHelper(Session *s)
         return false;
     CloseHandle(process.hThread);
     s->helper = process.hProcess;
-    InterlockedIncrement(&HelpersStarted);
+    ++s->helpersStarted;
     return true;
 }
 
@@ -220,31 +224,33 @@ int RefusalOf(int verdict)
 
 } // namespace
 
-int LayOutApart(const ZettlyRecord &record, int way, const char *text, size_t bytes,
-                const std::string *base, LayoutFigures *figures)
+int LayOutApart(LayoutSession *session, const ZettlyRecord &record, int way, const char *text,
+                size_t bytes, const std::string *base, LayoutFigures *figures)
 {
     LayoutFigures own;
     if (!figures)
         figures = &own;
     std::memset(figures, 0, sizeof *figures);
-    // What the wait answers (another program's message, a repaint) never
-    // brings a text of its own, but one that did could not share the session.
-    static bool waiting;
     std::string request = MakeLayoutRequest(record, way, text, bytes, base ? base->data() : nullptr,
                                             base ? base->size() : 0);
-    if (request.empty() || waiting)
+    if (request.empty())
         return RICH_TEXT_NOT_LAID_OUT;
-    waiting = true;
+    Session single = {};
+    Session *s = session ? session : &single;
     Outcome outcome = HELPER_ENDED;
-    if (Current.block || OpenSession(&Current)) {
-        outcome = Ask(&Current, request, figures);
-        if (outcome == HELPER_ENDED && !Current.helper)
-            outcome = Ask(&Current, request, figures);
+    if (s->block || OpenSession(s)) {
+        outcome = Ask(s, request, figures);
+        if (outcome == HELPER_ENDED && !s->helper)
+            outcome = Ask(s, request, figures);
     }
-    if (BatchDepth == 0 || !Current.block)
-        CloseSession(&Current);
-    waiting = false;
+    if (s == &single || !s->block)
+        EndLayoutSession(s);
     return outcome == ANSWERED ? RefusalOf(figures->verdict) : RICH_TEXT_NOT_LAID_OUT;
+}
+
+void EndLayoutSession(LayoutSession *session)
+{
+    CloseSession(session);
 }
 
 bool IsLayoutRefusal(int refusal)
@@ -253,27 +259,7 @@ bool IsLayoutRefusal(int refusal)
            refusal == RICH_TEXT_NOT_LAID_OUT || refusal == RICH_TEXT_CONTROL_REFUSED;
 }
 
-void BeginLayoutBatch(void)
-{
-    ++BatchDepth;
-}
-
-void EndLayoutBatch(void)
-{
-    if (BatchDepth > 0 && --BatchDepth == 0)
-        CloseSession(&Current);
-}
-
 void SetLayoutHelperSettings(const LayoutHelperSettings *settings)
 {
-    static const LayoutHelperSettings Defaults = {nullptr, LAYOUT_START_DEADLINE_MS,
-                                                  LAYOUT_ANSWER_DEADLINE_MS,
-                                                  LAYOUT_PROCESSOR_BUDGET_MS,
-                                                  LAYOUT_MEMORY_BUDGET_BYTES};
-    Settings = settings ? *settings : Defaults;
-}
-
-long LayoutHelpersStarted(void)
-{
-    return HelpersStarted;
+    Settings = settings ? *settings : DefaultSettings;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/notes_table/zettly_record.h"
+#include "layout_request.h"
 
 struct LayoutFigures {
     int verdict; // a LayoutVerdict, or LAYOUT_PENDING when no answer came
@@ -16,21 +17,33 @@ struct LayoutFigures {
     DWORD bytes;
 };
 
-// RICH_TEXT_OK when the helper laid the text out within its budget in a note
+// The program's side of one helper: the block they share, and the helper
+// while one serves it. A session kept across texts (Import All) has one
+// helper lay them out in turn, each under its own budget and deadline, where
+// each would otherwise start its own. All zero before its first text.
+struct LayoutSession {
+    char name[LAYOUT_NAME_CHARS];
+    HANDLE mapping;
+    LayoutSessionBlock *block;
+    HANDLE asked, answered;
+    HANDLE helper;
+    int32_t sequence;
+    long helpersStarted;
+};
+
+// RICH_TEXT_OK when a helper laid the text out within its budget in a note
 // made from record, put in by way (on top of base, the RTF the note holds,
 // for an append); else why not: RICH_TEXT_TOO_MUCH_LAYOUT,
 // RICH_TEXT_TOO_MUCH_MEMORY, RICH_TEXT_CONTROL_REFUSED, or
-// RICH_TEXT_NOT_LAID_OUT when no helper answered in time.
-int LayOutApart(const ZettlyRecord &record, int way, const char *text, size_t bytes,
-                const std::string *base = nullptr, LayoutFigures *figures = nullptr);
+// RICH_TEXT_NOT_LAID_OUT when no helper answered in time. With session null
+// the text has a session of its own.
+int LayOutApart(LayoutSession *session, const ZettlyRecord &record, int way, const char *text,
+                size_t bytes, const std::string *base = nullptr, LayoutFigures *figures = nullptr);
+// Lets the session's helper go and closes what the session holds.
+void EndLayoutSession(LayoutSession *session);
 
 // Whether a refusal came from laying the text out apart.
 bool IsLayoutRefusal(int refusal);
-
-// Between these, the texts are laid out in turn by one helper, each under its
-// own budget and deadline, where each would otherwise start its own.
-void BeginLayoutBatch(void);
-void EndLayoutBatch(void);
 
 // For tests: another helper program (given the same arguments), other
 // deadlines and budgets. Null puts back the program itself and the figures
@@ -41,5 +54,3 @@ struct LayoutHelperSettings {
     DWORD processorBudgetMs, memoryBudgetBytes;
 };
 void SetLayoutHelperSettings(const LayoutHelperSettings *settings);
-// Helper processes started so far.
-long LayoutHelpersStarted(void);

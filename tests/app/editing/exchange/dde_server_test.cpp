@@ -209,6 +209,10 @@ TEST_F(DdeServer, TextThatWouldDownOrStallTheProgramIsTamedOrRefusedWithItsReaso
          RICH_TEXT_NUL_CHARACTER},
         {"a rich text cut short", "{\\rtf1 a{\\b b", RICH_TEXT_UNBALANCED},
     };
+    // Wine's DDE loses the answer's reason: one refused for its layout is
+    // also told at the program, after the transaction.
+    MessageBoxRecorder boxes;
+    size_t told = 0;
     for (const Case &c : refused) {
         ZettlyRecord record = TitledRecord(c.what);
         record.wordWrap = 1;
@@ -220,7 +224,16 @@ TEST_F(DdeServer, TextThatWouldDownOrStallTheProgramIsTamedOrRefusedWithItsReaso
             reason = RICH_TEXT_TOO_MUCH_LAYOUT;
         EXPECT_EQ(reason, c.reason) << c.what;
         EXPECT_FALSE(Transact(XTYP_POKE, block).flags & DDE_FACK) << c.what;
+        if (c.reason != RICH_TEXT_TOO_MUCH_LAYOUT)
+            continue;
+        ASSERT_TRUE(PumpUntil([&] { return boxes.Boxes().size() > told; }, ScaledWait(5000)))
+            << c.what;
+        const MessageBoxRecorder::Box &box = boxes.Boxes()[told++];
+        EXPECT_EQ(box.caption, TEXT_ZETTLY_CREATE_ERROR) << c.what;
+        EXPECT_TRUE(box.text == TEXT_TOO_MUCH_LAYOUT || box.text == TEXT_TOO_MUCH_MEMORY)
+            << box.text;
     }
+    EXPECT_EQ(boxes.Boxes().size(), told) << "only a layout's refusal is told";
     EXPECT_EQ(CountNotes(), 0);
 
     // Each took Wine's reader over its return address or its own limits; the

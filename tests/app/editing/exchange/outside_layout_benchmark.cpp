@@ -149,7 +149,8 @@ void MeasureShapes(const char *filter)
             continue;
         LayoutFigures figures;
         double begun = Now();
-        LayOutApart(NoteRecord(s.wrap), s.way, s.text.data(), s.text.size(), nullptr, &figures);
+        LayOutApart(nullptr, NoteRecord(s.wrap), s.way, s.text.data(), s.text.size(), nullptr,
+                    &figures);
         double answer = Now() - begun;
         std::printf("%-36s %8zu %10.0f %9lu %9.1f %-12s", s.name, s.text.size(), answer,
                     (unsigned long)figures.milliseconds, figures.bytes / 1048576.0,
@@ -172,20 +173,22 @@ void MeasureImportAll(void)
     std::string text = Paragraphs(8, 500, "\r\n");
     ZettlyRecord record = NoteRecord(true);
     double begun = Now();
-    long before = LayoutHelpersStarted();
-    BeginLayoutBatch();
+    LayoutSession session = {};
     int taken = 0;
     for (int i = 0; i < FILES; ++i)
-        taken += LayOutApart(record, TEXT_WAY_PLAIN, text.data(), text.size()) == 0;
-    EndLayoutBatch();
+        taken += LayOutApart(&session, record, TEXT_WAY_PLAIN, text.data(), text.size()) == 0;
+    long batchHelpers = session.helpersStarted;
+    EndLayoutSession(&session);
     double batch = Now() - begun;
-    long batchHelpers = LayoutHelpersStarted() - before;
     begun = Now();
-    before = LayoutHelpersStarted();
-    for (int i = 0; i < FILES; ++i)
-        taken += LayOutApart(record, TEXT_WAY_PLAIN, text.data(), text.size()) == 0;
+    long singleHelpers = 0;
+    for (int i = 0; i < FILES; ++i) {
+        LayoutSession own = {};
+        taken += LayOutApart(&own, record, TEXT_WAY_PLAIN, text.data(), text.size()) == 0;
+        singleHelpers += own.helpersStarted;
+        EndLayoutSession(&own);
+    }
     double single = Now() - begun;
-    long singleHelpers = LayoutHelpersStarted() - before;
     std::printf("\nImport All of %d files of %zu bytes (%d of %d taken):\n", FILES, text.size(),
                 taken, 2 * FILES);
     std::printf("  one helper in turn   %7.0f ms, %ld helpers, %5.1f ms a file\n", batch,
