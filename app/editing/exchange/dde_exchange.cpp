@@ -278,6 +278,9 @@ int InsertZettlyRecordData(const void *data, size_t size)
     return InsertPokedBlock(data, size, &reason);
 }
 
+static_assert(DDE_POKE_TIMEOUT_MS > LAYOUT_START_DEADLINE_MS + LAYOUT_ANSWER_DEADLINE_MS,
+              "the running copy answers once its layout helper has");
+
 // One transaction with the running copy, waited for: this copy may exit
 // right after, and only an acknowledged poke is a note that arrived.
 static int TransactWithRunningInstance(const void *data, size_t size, UINT type)

@@ -30,8 +30,9 @@ enum {
     EXCHANGE_PATH_CHARS = 1024,
     FOLDER_PATH_CHARS = 260,
     IMPORT_TITLE_CHARS = 255,
-    // A poke whose acknowledgement does not come in this time is taken as lost.
-    DDE_POKE_TIMEOUT_MS = 10000,
+    // A poke whose acknowledgement does not come in this time is taken as
+    // lost: longer than the running copy may wait for its layout helper.
+    DDE_POKE_TIMEOUT_MS = 25000,
 };
 
 // What the door lets into a note's rich text. Every number the control is

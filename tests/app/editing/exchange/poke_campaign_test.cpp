@@ -93,7 +93,9 @@ public:
         bool poke = type == XTYP_POKE;
         // Wine's DDE never delivers 2 MB or more: no need to wait long for
         // the answer that cannot come.
-        DWORD timeout = data.size() >= (2u << 20) ? ScaledWait(2000) : ScaledWait(10000);
+        DWORD timeout = data.size() >= (2u << 20)
+                            ? ScaledWait(2000)
+                            : ScaledWait(LAYOUT_START_DEADLINE_MS + LAYOUT_ANSWER_DEADLINE_MS + 10000);
         DdeClientTransaction((LPBYTE)data.data(), (DWORD)data.size(), conversation,
                              poke ? item : nullptr, poke ? format : 0, type, timeout, &flags);
         *elapsed = GetTickCount() - start;
@@ -188,11 +190,12 @@ protected:
     ScopedTempFolder data;
     ChildProgram *program = nullptr;
     Poker poker;
-    // Answers beyond this are a program stuck in the transaction (a sender
-    // waits many seconds for a hung one); emulation of the 32-bit program and
-    // a busy machine stretch every step, so the second a note costs is
-    // measured by the long campaign's figures, not asserted here.
-    DWORD answerLimit = ScaledWait(5000);
+    // Answers beyond this are a program stuck in the transaction: the note's
+    // text is laid out apart first, and the program waits at most the
+    // helper's deadlines for that, then makes the note. On a busy machine
+    // a helper's half second of processor time is seconds of the clock, so
+    // the second a note costs is measured by its processor time, not here.
+    DWORD answerLimit = ScaledWait(LAYOUT_START_DEADLINE_MS + LAYOUT_ANSWER_DEADLINE_MS + 5000);
     DWORD slowest = 0;
 
     void SetUp() override
