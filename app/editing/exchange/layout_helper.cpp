@@ -148,6 +148,29 @@ void HandlePendingMessages(void)
     }
 }
 
+// Draws the control's client area once, as the note's first showing of the
+// text does: along some runs Wine's control spends longer drawing the text
+// than laying it out. Into a bitmap, so that nothing shows on the screen.
+void DrawOnce(HWND edit)
+{
+    RECT client;
+    if (!GetClientRect(edit, &client) || client.right <= 0 || client.bottom <= 0)
+        return;
+    HDC screen = GetDC(nullptr);
+    HDC memory = screen ? CreateCompatibleDC(screen) : nullptr;
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(screen, client.right, client.bottom) : nullptr;
+    if (bitmap) {
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        SendMessageA(edit, WM_PRINTCLIENT, (WPARAM)memory, PRF_CLIENT | PRF_ERASEBKGND);
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+    }
+    if (memory)
+        DeleteDC(memory);
+    if (screen)
+        ReleaseDC(nullptr, screen);
+}
+
 // A window with a note's frame, where the note would stand, holding an
 // editor made as the note makes its own. Slot 0 of this process's own table
 // holds the record, since the editor's place follows the record's title font.
@@ -193,6 +216,8 @@ void LayOut(Helper *h, const LayoutRequest &request)
         InterlockedExchange(&h->measuring, 1);
         int put = PutTextIntoEditor(edit, request.way, request.text, request.textBytes);
         HandlePendingMessages();
+        if (put == 0)
+            DrawOnce(edit);
         ULONGLONG ms = ProcessorMs() - h->startMs;
         ULONGLONG bytes = MemoryTaken(h);
         if (InterlockedCompareExchange(&h->measuring, 0, 1) != 1)

@@ -1,8 +1,8 @@
 // What laying a note's text out apart costs. For shapes of text a note may
 // get from outside: the wall time until the helper answered (its start
 // included), the processor time and memory it measured, and, for the texts
-// it took, the same text put into a note-like control in this process, the
-// reference. Then Import All of 50 files: one helper laying the texts out
+// it took, the same text put into a note-like control in this process and
+// drawn once, the reference. Then Import All of 50 files: one helper laying the texts out
 // in turn beside a helper for each. Not a test: run it by hand under Wine
 //
 //   build/win64/wine-run build/win64/tests/app/editing/exchange/outside_layout_benchmark.exe [filter]
@@ -86,15 +86,13 @@ Shape Shapes[] = {
      Repeat("abcdefg hijk lmnop ", 20000 / 19)},
     {"table cell \\fs3276 unwrapped", TEXT_WAY_RICH, false,
      "{\\rtf1\\fs3276\\trowd\\cellx15\\intbl " + std::string(1500, 'a') + "\\cell\\row}"},
-    {"table cell \\fs3276 unwrapped, 60", TEXT_WAY_RICH, false,
-     "{\\rtf1\\fs3276\\trowd\\cellx15\\intbl " + std::string(60, 'a') + "\\cell\\row}"},
-    {"table cell \\fs3276 unwrapped, 200", TEXT_WAY_RICH, false,
+    {"table cell \\fs3276 unwrapped, 200 letters", TEXT_WAY_RICH, false,
      "{\\rtf1\\fs3276\\trowd\\cellx15\\intbl " + std::string(200, 'a') + "\\cell\\row}"},
-    {"letters \\fs3276 unwrapped, 200", TEXT_WAY_RICH, false,
-     "{\\rtf1\\fs3276 " + std::string(200, 'a') + "}"},
     {"digits, \\line every 10, unwrapped", TEXT_WAY_RICH, false,
      "{\\rtf1 " + Repeat("1234567890\\line ", 12468) + "}"},
-    {"LRM and RLM in turn", TEXT_WAY_RICH, false,
+    {"LRM and RLM in turn, 2,000", TEXT_WAY_RICH, false,
+     "{\\rtf1 " + Repeat("\\u8206?\\u8207?", 2000) + "}"},
+    {"LRM and RLM in turn, 10,000", TEXT_WAY_RICH, false,
      "{\\rtf1 " + Repeat("\\u8206?\\u8207?", 10000) + "}"},
 };
 
@@ -108,8 +106,9 @@ ZettlyRecord NoteRecord(bool wrap)
     return record;
 }
 
-// The text put into a note-like control here, as the helper does.
-double InPlace(const Shape &s, double *wall, double *paint)
+// The text put into a note-like control here and drawn once, as the helper
+// does: processor time, and wall time.
+double InPlace(const Shape &s, double *wall)
 {
     ZettlyRecord *z = &ZettlyTable[0];
     *z = NoteRecord(s.wrap);
@@ -122,12 +121,19 @@ double InPlace(const Shape &s, double *wall, double *paint)
     PrepareNoteEditor(edit, z, font);
     double start = ProcessorMs(), begun = Now();
     PutTextIntoEditor(edit, s.way, s.text.data(), s.text.size());
+    RECT client;
+    GetClientRect(edit, &client);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    SendMessageA(edit, WM_PRINTCLIENT, (WPARAM)memory, PRF_CLIENT | PRF_ERASEBKGND);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
     double spent = ProcessorMs() - start;
     *wall = Now() - begun;
-    start = ProcessorMs();
-    ShowWindow(frame, SW_SHOWNOACTIVATE);
-    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    *paint = ProcessorMs() - start;
     DestroyWindow(frame);
     DeleteObject(font);
     return spent;
@@ -142,8 +148,8 @@ const char *VerdictName(int verdict)
 
 void MeasureShapes(const char *filter)
 {
-    std::printf("%-36s %8s %10s %9s %9s %-12s %10s %9s %9s\n", "shape", "bytes", "answer ms",
-                "helper ms", "helper MB", "verdict", "here cpu", "here ms", "paint");
+    std::printf("%-36s %8s %10s %9s %9s %-12s %10s %9s\n", "shape", "bytes", "answer ms",
+                "helper ms", "helper MB", "verdict", "here cpu", "here ms");
     for (const Shape &s : Shapes) {
         if (!std::strstr(s.name, filter))
             continue;
@@ -156,9 +162,9 @@ void MeasureShapes(const char *filter)
                     (unsigned long)figures.milliseconds, figures.bytes / 1048576.0,
                     VerdictName(figures.verdict));
         if (figures.verdict == LAYOUT_TAKEN) {
-            double wall, paint;
-            double cpu = InPlace(s, &wall, &paint);
-            std::printf(" %10.0f %9.0f %9.0f", cpu, wall, paint);
+            double wall;
+            double cpu = InPlace(s, &wall);
+            std::printf(" %10.0f %9.0f", cpu, wall);
         }
         std::printf("\n");
         std::fflush(stdout);
