@@ -20,6 +20,7 @@ namespace {
 const long BytesThroughHeadWord[HEAD_WORDS] = {2, 7, 17};
 
 const long Unbounded = LONG_MAX / 4;
+const long MaxCounted = 4096;
 
 long AddBounded(long a, long b)
 {
@@ -62,6 +63,7 @@ struct Gap {
     long least, most;   // the notes it can hold
     long empties;       // empty texts it surely holds
     std::vector<NoteStart> starts;
+    std::vector<bool> emptyNote; // per part from first: an empty text that is a note's
 };
 
 // Whether the part's bytes end as every whole text's do.
@@ -99,22 +101,30 @@ bool StartOfAHeader(const uint8_t *data, const TextPart &p)
 
 // An empty text between a text that ends as texts end and a header is a
 // note's: a run of 0 bytes that took texts whole would have to begin and
-// end just there, which no reader can tell from empty texts.
-bool IsEmptyNote(const uint8_t *data, const std::vector<TextPart> &parts,
-                 const Closing &closing, const Gap &g, size_t at)
+// end just there, which no reader can tell from empty texts. Each row of
+// empty texts is looked at once.
+void FindEmptyNotes(const uint8_t *data, const std::vector<TextPart> &parts,
+                    const Closing &closing, Gap *g)
 {
-    size_t left = at, right = at + 1;
-    while (left > g.first && parts[left - 1].empty)
-        --left;
-    while (right < g.last && parts[right].empty)
-        ++right;
-    bool endedBefore = left == g.first || EndsAsATextEnds(data, parts[left - 1], closing);
-    const TextPart &r = parts[std::min(right, parts.size() - 1)];
-    bool headerAfter = right == g.last
-                           ? g.last < parts.size() || !g.open
-                           : (r.isText && StartsRichText(data + r.start, r.end - r.start)) ||
-                                 StartOfAHeader(data, r);
-    return endedBefore && headerAfter;
+    g->emptyNote.assign(g->last - g->first, false);
+    for (size_t left = g->first; left < g->last;) {
+        if (!parts[left].empty) {
+            ++left;
+            continue;
+        }
+        size_t right = left;
+        while (right < g->last && parts[right].empty)
+            ++right;
+        const TextPart &r = parts[std::min(right, parts.size() - 1)];
+        bool endedBefore = left == g->first || EndsAsATextEnds(data, parts[left - 1], closing);
+        bool headerAfter = right == g->last
+                               ? g->last < parts.size() || !g->open
+                               : (r.isText && StartsRichText(data + r.start, r.end - r.start)) ||
+                                     StartOfAHeader(data, r);
+        for (size_t i = left; i < right; ++i)
+            g->emptyNote[i - g->first] = endedBefore && headerAfter;
+        left = right;
+    }
 }
 
 // The notes a gap's bytes show, counted as few as they can be: each header
@@ -141,7 +151,7 @@ void FindNoteStarts(const uint8_t *data, const std::vector<TextPart> &parts,
     for (size_t i = g->first; i < g->last; ++i) {
         const TextPart &p = parts[i];
         if (p.empty) {
-            if (IsEmptyNote(data, parts, closing, *g, i)) {
+            if (g->emptyNote[i - g->first]) {
                 start(i, p.start, true, false, true);
                 ++g->empties;
             }
@@ -249,7 +259,7 @@ long MostNotes(const uint8_t *data, size_t size, const std::vector<TextPart> &pa
     long mayBeNotes = 0;
     for (size_t i = g.first; i < g.last; ++i)
         mayBeNotes += parts[i].empty && (parts[i].start < from || parts[i].start >= to) &&
-                      !IsEmptyNote(data, parts, closing, g, i);
+                      !g.emptyNote[i - g.first];
     long run = (long)(to - from);
     // Two 0 bytes are an ending: damage of another kind took the text's close.
     if (run < 4)
@@ -363,6 +373,7 @@ bool PlaceTextsAroundDamage(const uint8_t *data, size_t size, const std::vector<
             g.least = g.most = (long)(g.last - g.first);
             return;
         }
+        FindEmptyNotes(data, parts, closing, &g);
         FindNoteStarts(data, parts, closing, &g);
         g.least = (long)g.starts.size();
         g.most = MostNotes(data, size, parts, closing, shape, g);
@@ -398,7 +409,9 @@ bool PlaceTextsAroundDamage(const uint8_t *data, size_t size, const std::vector<
         }
         damaged += shown > 2 || rests > 1;
     }
-    if (damaged < 2 || inGaps < least || inGaps > most)
+    // More notes than a record file of this program holds: no sums over them.
+    if (damaged < 2 || inGaps < least || inGaps > most || (long)gaps.size() > MaxCounted ||
+        inGaps > MaxCounted)
         return false;
 
     // before[k]: the notes in gaps 0..k-1 where the counts from both ends
@@ -408,21 +421,32 @@ bool PlaceTextsAroundDamage(const uint8_t *data, size_t size, const std::vector<
     auto fits = [&](size_t k, long notes) { // whole text k-1 after notes in gaps
         return k == 0 || k == m || !stamps || !stamps[k - 1 + (size_t)notes].group;
     };
-    std::vector<std::vector<bool>> fromStart(m + 1, std::vector<bool>((size_t)inGaps + 1)),
+    // Each side in one pass per gap: a count of the reachable numbers in
+    // the window of the gap's least to most notes.
+    std::vector<std::vector<char>> fromStart(m + 1, std::vector<char>((size_t)inGaps + 1)),
         fromEnd = fromStart;
-    fromStart[0][0] = true;
-    for (size_t k = 0; k < m; ++k)
-        for (long b = 0; b <= inGaps; ++b)
-            for (long n = gaps[k].least;
-                 fromStart[k][(size_t)b] && n <= gaps[k].most && b + n <= inGaps; ++n)
-                if (fits(k + 1, b + n))
-                    fromStart[k + 1][(size_t)(b + n)] = true;
-    fromEnd[m][(size_t)inGaps] = true;
-    for (size_t k = m; k-- > 0;)
-        for (long b = 0; b <= inGaps; ++b)
-            for (long n = gaps[k].least; fits(k, b) && n <= gaps[k].most && b + n <= inGaps; ++n)
-                if (fromEnd[k + 1][(size_t)(b + n)])
-                    fromEnd[k][(size_t)b] = true;
+    fromStart[0][0] = 1;
+    for (size_t k = 0; k < m; ++k) {
+        long reachable = 0, least = gaps[k].least, most = std::min(gaps[k].most, inGaps);
+        for (long c = 0; c <= inGaps; ++c) {
+            if (c - least >= 0)
+                reachable += fromStart[k][(size_t)(c - least)];
+            if (c - most - 1 >= 0)
+                reachable -= fromStart[k][(size_t)(c - most - 1)];
+            fromStart[k + 1][(size_t)c] = reachable > 0 && fits(k + 1, c);
+        }
+    }
+    fromEnd[m][(size_t)inGaps] = 1;
+    for (size_t k = m; k-- > 0;) {
+        long reachable = 0, least = gaps[k].least, most = std::min(gaps[k].most, inGaps);
+        for (long b = inGaps; b >= 0; --b) {
+            if (b + least <= inGaps)
+                reachable += fromEnd[k + 1][(size_t)(b + least)];
+            if (b + most + 1 <= inGaps)
+                reachable -= fromEnd[k + 1][(size_t)(b + most + 1)];
+            fromEnd[k][(size_t)b] = reachable > 0 && fits(k, b);
+        }
+    }
     std::vector<long> before(m + 1, -1);
     for (size_t k = 0; k <= m; ++k) {
         int ways = 0;
