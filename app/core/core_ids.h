@@ -5,7 +5,7 @@
 #define ZETTLIES_MAIN_CLASS "Zettlies"
 #define ZETTLY_NOTE_CLASS "Zettly Class"
 #define ZETTLY_GROUP_CLASS "ZettliesGroup"
-// The window property that holds a note's place hold (notes_table/place_hold.h).
+// The window property that holds a note's place hold (note_window/place_hold.h).
 #define ZETTLY_PLACE_PROPERTY "ZettlyPlaceHold"
 #define ZETTLY_TOOLTIP_CLASS "ZettlyToolTip"
 #define ZETTLIES_REGISTRY_KEY "software\\Kestrova"

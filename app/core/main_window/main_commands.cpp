@@ -11,6 +11,7 @@
 #include "main_window_state.h"
 #include "zettlies_files.h"
 #include "core/note_editor/note_edit.h"
+#include "core/note_window/note_place.h"
 #include "core/note_window/preferences_dialog.h"
 #include "quick_pick.h"
 #include "core/note_editor/transparency.h"

@@ -15,6 +15,7 @@
 #include "core/notes_table/notes_file_ids.h"
 #include "core/notes_table/zettly_slots.h"
 #include "core/note_window/group_window.h"
+#include "core/note_window/note_place.h"
 #include "main_window.h"
 #include "program_folder.h"
 #include "core/note_window/note_window.h"

@@ -18,6 +18,7 @@
 #include "core/note_editor/note_colours.h"
 #include "group_geometry.h"
 #include "note_frame.h"
+#include "note_place.h"
 #include "note_title_strip.h"
 #include "preferences_dialog.h"
 #include "roll_animation.h"
@@ -714,6 +715,7 @@ static void OnGroupDestroy(HWND group)
             if (IsMemberOf(member, slot) && IsChild(group, ZettlyTable[member].window))
                 DestroyWindow(ZettlyTable[member].window);
     }
+    ForgetZettlyPlace(group);
     ReleaseZettlySlot(group);
     DragAcceptFiles(group, FALSE);
 }
@@ -894,6 +896,8 @@ LRESULT CALLBACK GroupWndProc(HWND group, UINT message, WPARAM wParam, LPARAM lP
     if (message == WM_CREATE)
         return OnGroupCreate(group, (const CREATESTRUCTA *)lParam);
     int slot = FindZettlyByWindow(group);
+    if (message == TakeZettlyPlaceMessage() && message != 0)
+        return AnswerZettlyPlace(group, (ZettlyRect *)lParam);
     if (message == RollFinishedMessage() && message != 0) {
         const RollParams *p = (const RollParams *)lParam;
         LRESULT done = FinishRoll(group, p);

@@ -4,6 +4,7 @@
 
 #include "alarm_blink.h"
 #include "note_geometry.h"
+#include "note_place.h"
 #include "core/notes_table/zettly_settings.h"
 #include "core/notes_table/zettly_slots.h"
 #include "window_creation.h"

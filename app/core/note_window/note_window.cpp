@@ -15,6 +15,7 @@
 #include "core/notes_table/notes_phase_times.h"
 #include "note_frame.h"
 #include "note_geometry.h"
+#include "note_place.h"
 #include "note_title_strip.h"
 #include "roll_animation.h"
 #include "title_edit.h"
@@ -296,6 +297,7 @@ static void OnNoteDestroy(HWND note)
         z->titleEdit = nullptr;
         console = z->consoleMode;
     }
+    ForgetZettlyPlace(note);
     ReleaseZettlySlot(note);
     Editing().findReplaceOwnerDestroyed(note);
     // The editor no longer sees its own destruction: the bar goes from here.
@@ -621,6 +623,8 @@ LRESULT CALLBACK ZettlyWndProc(HWND note, UINT message, WPARAM wParam, LPARAM lP
     int slot = FindZettlyByWindow(note);
     if (message == RollFinishedMessage() && message != 0)
         return FinishRoll(note, (const RollParams *)lParam);
+    if (message == TakeZettlyPlaceMessage() && message != 0)
+        return AnswerZettlyPlace(note, (ZettlyRect *)lParam);
     if (message == Editing().findReplaceMessage() && message != 0)
         return Editing().onFindReplaceMessage(note, slot, lParam);
     switch (message) {

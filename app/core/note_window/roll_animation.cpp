@@ -6,6 +6,7 @@
 #include "core/core_ids.h"
 #include "group_window.h"
 #include "note_geometry.h"
+#include "note_place.h"
 #include "core/notes_table/data_folder.h"
 #include "core/notes_table/zettly_settings.h"
 #include "core/notes_table/zettly_slots.h"

@@ -4,6 +4,7 @@
 #include "core/notes_table/notes_phase_times.h"
 #include "core/notes_table/zettly_slots.h"
 #include "group_window.h"
+#include "note_place.h"
 #include "ui_seams.h"
 
 // The group's client origin is mapped, not guessed from a frame metric: a

@@ -148,6 +148,9 @@ struct NoteText {
 struct TextStamp {
     uint32_t length;
     uint32_t checksum;
+    // Read from the record, not stored: a group's record, whose text every
+    // copy saves empty (a group has no text of its own).
+    bool group;
 };
 TextStamp StampNoteText(const uint8_t *rtf, size_t length);
 // The record and the note's text, the record stamped with the text as stored.
@@ -164,8 +167,9 @@ int ReadTextStamps(const uint8_t *recordFile, size_t size, std::vector<TextStamp
 // braces; a piece that starts no text is the rest of the text before it when
 // nothing properly ended that one (a stray 0 byte), else garbage, skipped.
 // When expectedTexts is more than the texts found, lost texts are placed
-// only where the bytes show it. Either way no note is given bytes of a text
-// saved for another. Returns the number of garbage pieces skipped.
+// only where the bytes show it; the stamps' group flags tell whether any
+// text was saved empty. Either way no note is given bytes of a text saved
+// for another. Returns the number of garbage pieces skipped.
 int SplitRichNoteTexts(const uint8_t *data, size_t size, std::vector<NoteText> *texts,
                        long expectedTexts = -1, const TextStamp *stamps = nullptr);
 // Whether the bytes start as a whole RTF text does.

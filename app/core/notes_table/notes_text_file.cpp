@@ -1,6 +1,7 @@
 #include "notes_file_format.h"
 #include "little_endian.h"
 #include "notes_file_ids.h"
+#include "notes_text_parts.h"
 #include "zettly_record_layout.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ void AppendNoteText(ByteBuffer *out, const uint8_t *rtf, size_t length)
     out->push_back(0);
 }
 
-namespace {
+namespace note_text_parts {
 
 bool IsSpace(uint8_t c)
 {
@@ -49,19 +50,6 @@ size_t ZeroRun(const uint8_t *data, size_t size, size_t at)
         ++n;
     return n;
 }
-
-// One stretch of the text file as the reader finds it.
-struct TextPart {
-    size_t start, end;    // the bytes, 0 bytes that ended it not included
-    size_t next;          // just after the 0 bytes that ended it
-    size_t closeAt;       // just after the close of the outer group; 0: never closed
-    bool isText;          // starts a note's text: its header, or the start of the file
-    bool empty;           // an empty text: two 0 bytes of their own
-    bool damaged;         // cut by the end of the file, or a stray 0 byte skipped
-    bool afterEnding;     // follows a proper ending of two 0 bytes
-    bool tailAfterClose;  // what follows the close looks like the rest of a text
-    std::vector<size_t> skipped; // stray 0 bytes left out
-};
 
 // Whether the bytes look like the rest of a rich text whose start is gone:
 // control words, and a close below the level they started at as the last
@@ -169,22 +157,10 @@ bool HoldsControlBytes(const uint8_t *data, size_t from, size_t to)
 // any is the next text's, run into this one after its opening brace was lost.
 bool HoldsTwoHeads(const uint8_t *data, size_t from, size_t to)
 {
-    static const char *const Words[3] = {"rtf", "fonttbl", "colortbl"};
-    int seen[3] = {};
-    for (size_t i = from; i + 1 < to; ++i) {
-        if (data[i] != '\\')
-            continue;
-        size_t word = i + 1, end = word;
-        while (end < to && std::isalpha(data[end]))
-            ++end;
-        for (int w = 0; w < 3; ++w)
-            if (end - word == std::strlen(Words[w]) &&
-                std::memcmp(data + word, Words[w], end - word) == 0 && ++seen[w] == 2)
-                return true;
-        // A control symbol such as an escaped backslash starts no word.
-        i = end > word ? end - 1 : word;
-    }
-    return false;
+    int seen[HEAD_WORDS] = {};
+    bool two = false;
+    ForEachHeadWord(data, from, to, [&](int w, size_t) { two = two || ++seen[w] == 2; });
+    return two;
 }
 
 bool OnlySpace(const uint8_t *data, size_t from, size_t to)
@@ -204,9 +180,9 @@ long TextsBefore(const std::vector<TextPart> &parts, size_t end)
     return texts;
 }
 
-} // namespace
+} // namespace note_text_parts
 
-namespace {
+namespace note_text_parts {
 
 // Whether the text's bytes are whole up to the close of its outer group:
 // the damage shows only after it, if anywhere.
@@ -216,17 +192,6 @@ bool WholeUpToClose(const uint8_t *data, const TextPart &p)
            !HoldsTwoHeads(data, p.start, p.closeAt) &&
            (p.skipped.empty() || p.skipped.front() >= p.closeAt);
 }
-
-// What every whole text of a file ends with up to its close, and how many
-// bytes (of space) lie between its close and its ending: one writer wrote
-// them all (the control in use ends each with \par, a line end and the
-// close, and nothing after it). Empty with fewer than two whole texts to
-// tell it from, or when they differ after the close.
-struct Closing {
-    const uint8_t *bytes;
-    size_t length;
-    size_t trail;
-};
 
 // Whether the text is whole up to a close that ends as every whole text's
 // does. A close that random bytes made, or one of another text run into
@@ -467,23 +432,26 @@ bool HeaderZeroedAt(const uint8_t *data, const std::vector<TextPart> &parts,
     return true;
 }
 
-// Splits by the shape of the texts alone, for files without stamps. A text
-// count short of the records is put down to the end of the file when no
-// damage shows anywhere (the file was cut). One text lost where one piece
-// of damage shows is placed there when the damage tells where its rest
-// starts. Otherwise what each place lost cannot be known: the notes from the
-// first damage on get no text rather than a neighbour's, except that whole
-// texts after the last damage up to a whole end of the file go to the last
-// notes, counted back from the end. More texts than records come from 0
-// bytes written over texts, read as empty texts: the notes in such a run are
-// left empty the same way.
+// Splits by the shape of the texts alone, for files without stamps. Damage
+// in two places or more goes to PlaceTextsAroundDamage. A text count short
+// of the records is put down to the end of the file when no damage shows
+// anywhere (the file was cut). One text lost where one piece of damage
+// shows is placed there when the damage tells where its rest starts.
+// Otherwise what the place lost cannot be known: the notes from the damage
+// on get no text rather than a neighbour's, except that whole texts after it
+// up to a whole end of the file go to the last notes, counted back from the
+// end. More texts than records come from 0 bytes written over texts, read
+// as empty texts: the notes in such a run are left empty the same way.
 int SplitByShape(const uint8_t *data, size_t size, const std::vector<TextPart> &read,
-                 long expectedTexts, std::vector<NoteText> *texts)
+                 long expectedTexts, const TextStamp *stamps, std::vector<NoteText> *texts)
 {
     Closing closing = CommonClosing(data, size, read);
     int garbage = 0;
     const std::vector<TextPart> parts =
         MendEndings(data, size, read, closing, expectedTexts, &garbage);
+    if (expectedTexts > 0 &&
+        PlaceTextsAroundDamage(data, size, parts, closing, expectedTexts, stamps, texts))
+        return garbage;
     long found = TextsBefore(parts, parts.size());
     long missing = expectedTexts > found ? expectedTexts - found : 0;
     // More texts than records: 0 bytes written over a text read as empty texts.
@@ -778,7 +746,9 @@ private:
     int garbage_ = 0;
 };
 
-} // namespace
+} // namespace note_text_parts
+
+using namespace note_text_parts;
 
 TextStamp StampNoteText(const uint8_t *rtf, size_t length)
 {
@@ -810,8 +780,9 @@ int ReadTextStamps(const uint8_t *recordFile, size_t size, std::vector<TextStamp
         return -1;
     for (; BytesLeft(&r) >= ZETTLY_RECORD_BYTES; r.position += ZETTLY_RECORD_BYTES) {
         const uint8_t *p = r.data + r.position;
-        stamps->push_back(
-            TextStamp{Get32(p + NOTE_TEXT_STAMP_LENGTH_AT), Get32(p + NOTE_TEXT_STAMP_CHECK_AT)});
+        stamps->push_back(TextStamp{Get32(p + NOTE_TEXT_STAMP_LENGTH_AT),
+                                    Get32(p + NOTE_TEXT_STAMP_CHECK_AT),
+                                    Get32(p + StoredAt::isGroup) != 0});
     }
     return (int)stamps->size();
 }
@@ -861,7 +832,7 @@ int SplitRichNoteTexts(const uint8_t *data, size_t size, std::vector<NoteText> *
             return garbage;
         texts->clear();
     }
-    return SplitByShape(data, size, parts, expectedTexts, texts);
+    return SplitByShape(data, size, parts, expectedTexts, stamps, texts);
 }
 
 bool StartsRichText(const uint8_t *data, size_t size)

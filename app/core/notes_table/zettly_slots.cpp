@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core_ids.h"
 #include "notes_phase_times.h"
-#include "place_hold.h"
 #include "zettly_settings.h"
 
 bool IsUsedSlot(int slot)
@@ -33,125 +31,20 @@ int FindZettlyByEdit(HWND edit)
     return -1;
 }
 
-// The hold goes with the window, where a save on another thread reads it
-// safely and a destroyed window takes it along.
-static PlaceHold PlaceHoldOf(HWND window)
+UINT TakeZettlyPlaceMessage(void)
 {
-    return window ? (PlaceHold)(INT_PTR)GetPropA(window, ZETTLY_PLACE_PROPERTY) : PLACE_FREE;
-}
-
-static void SetPlaceHold(HWND window, PlaceHold hold)
-{
-    if (hold == PLACE_FREE)
-        RemovePropA(window, ZETTLY_PLACE_PROPERTY);
-    else
-        SetPropA(window, ZETTLY_PLACE_PROPERTY, (HANDLE)(INT_PTR)hold);
-}
-
-// A group's member: placed in its group by the program alone.
-static bool IsChildWindow(HWND window)
-{
-    return GetAncestor(window, GA_PARENT) != GetDesktopWindow();
-}
-
-static void RefreshRect(ZettlyRecord *z);
-
-static void TellPlace(HWND window, PlaceEvent event)
-{
-    if (!window)
-        return;
-    PlaceHold now = PlaceHoldOf(window);
-    bool child = IsChildWindow(window);
-    // A note shown again stands where the user left it: the record takes
-    // that place before a window manager can place the window anew.
-    if (event == PLACE_SHOWN && PlaceFollowsWindow(now) && !child) {
-        int slot = FindZettlyByWindow(window);
-        if (slot >= 0)
-            RefreshRect(&ZettlyTable[slot]);
-    }
-    PlaceHold next = NextPlaceHold(now, event, child);
-    if (next != now)
-        SetPlaceHold(window, next);
-}
-
-void HoldZettlyPlace(int slot)
-{
-    if (slot >= 0 && slot <= ZETTLY_LAST_NOTE_SLOT && ZettlyTable[slot].window)
-        SetPlaceHold(ZettlyTable[slot].window, PLACE_ASKED);
-}
-
-void ReleaseZettlyPlace(HWND window)
-{
-    TellPlace(window, PLACE_MOVED_BY_USER);
-}
-
-void FollowZettlyPlace(HWND window, const WINDOWPOS *pos)
-{
-    if (!pos)
-        return;
-    if (pos->flags & SWP_SHOWWINDOW) {
-        TellPlace(window, PLACE_SHOWN);
-        return;
-    }
-    bool changed = (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE);
-    if (!changed || !IsWindowVisible(window))
-        return;
-    // A window manager's move arrives from the window system in the window's
-    // own thread; another program's or thread's move is sent from outside.
-    TellPlace(window, InSendMessage() ? PLACE_MOVED_BY_USER : PLACE_MOVED_BY_SYSTEM);
-}
-
-void FollowZettlyInput(const MSG *msg)
-{
-    UINT m = msg->message;
-    bool input = (m >= WM_KEYFIRST && m <= WM_KEYLAST) ||
-                 (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
-                 (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK);
-    if (!input || !msg->hwnd)
-        return;
-    HWND root = GetAncestor(msg->hwnd, GA_ROOT);
-    if (PlaceHoldOf(root) == PLACE_SHOWING)
-        TellPlace(root, PLACE_INPUT);
-}
-
-// The member's place as its group's record has it: while the group's own
-// place is held, its window may stand elsewhere, and the member with it.
-static void ShiftToGroupRecord(const ZettlyRecord *z, ZettlyRect *r)
-{
-    int group = z->groupSlot;
-    if (!z->isMember || group < 0 || group > ZETTLY_LAST_NOTE_SLOT)
-        return;
-    const ZettlyRecord *g = &ZettlyTable[group];
-    RECT at;
-    if (!g->window || PlaceFollowsWindow(PlaceHoldOf(g->window)) || !GetWindowRect(g->window, &at))
-        return;
-    int dx = g->windowRect.left - at.left, dy = g->windowRect.top - at.top;
-    r->left += dx;
-    r->right += dx;
-    r->top += dy;
-    r->bottom += dy;
-}
-
-// A rolled-up note keeps its unrolled height in the stored rectangle so that
-// it comes back at full size after a save and reload.
-static void RefreshRect(ZettlyRecord *z)
-{
-    RECT r;
-    if (!z->window || !PlaceFollowsWindow(PlaceHoldOf(z->window)) ||
-        !GetWindowRect(z->window, &r))
-        return;
-    ZettlyRect now = {r.left, r.top, r.right, r.bottom};
-    if (z->rolledUp)
-        now.bottom = now.top + (z->unrolledRect.bottom - z->unrolledRect.top);
-    ShiftToGroupRecord(z, &now);
-    z->windowRect = now;
+    static const UINT message = RegisterWindowMessageA("ZettlyTakePlace");
+    return message;
 }
 
 void StoreZettlyRect(int slot)
 {
     if (slot < 0 || slot > ZETTLY_LAST_NOTE_SLOT)
         return;
-    RefreshRect(&ZettlyTable[slot]);
+    ZettlyRecord *z = &ZettlyTable[slot];
+    ZettlyRect place;
+    if (z->window && SendMessageA(z->window, TakeZettlyPlaceMessage(), 0, (LPARAM)&place) == 1)
+        z->windowRect = place;
 }
 
 void CaptureZettly(int slot, BOOL withText)
@@ -181,8 +74,6 @@ void CaptureZettly(int slot, BOOL withText)
 
 static void ReleaseRecordObjects(ZettlyRecord *z)
 {
-    if (z->window)
-        RemovePropA(z->window, ZETTLY_PLACE_PROPERTY);
     z->editWindow = nullptr;
     z->window = nullptr;
     if (z->editFontHandle)
@@ -293,7 +184,7 @@ void CloneZettly(int src, int dst)
     if (src < 0 || src >= ZETTLY_SLOTS || dst < 0 ||
         (dst > ZETTLY_LAST_NEW_SLOT && dst != ZETTLY_DEFAULT_SLOT))
         return;
-    RefreshRect(&ZettlyTable[src]);
+    StoreZettlyRect(src);
     if (dst == ZETTLY_DEFAULT_SLOT)
         MakeDefaultRecordFrom(&ZettlyTable[src], &ZettlyTable[dst]);
     else

@@ -19,18 +19,12 @@ static_assert(sizeof(LOGFONTA) == sizeof(ZettlyLogFont), "LOGFONTA layout");
 bool IsUsedSlot(int slot);
 int FindZettlyByWindow(HWND window);
 int FindZettlyByEdit(HWND edit);
+// The record takes the place its window gives, asked with this message
+// (lParam a ZettlyRect to fill, answer 1 when filled): the window's own, or
+// none while the place the window was given is held (the note window
+// follows its window, note_window/note_place.h).
+UINT TakeZettlyPlaceMessage(void);
 void StoreZettlyRect(int slot);
-// A window just made at its record's place: until the user moves or sizes
-// it, refreshing its rectangle keeps the record's place, never one a window
-// manager chose as it showed the window (place_hold.h holds the rule).
-void HoldZettlyPlace(int slot);
-// The user moved or sized the note: the strip, a roll, a re-align.
-void ReleaseZettlyPlace(HWND window);
-// A note or group window's WM_WINDOWPOSCHANGED.
-void FollowZettlyPlace(HWND window, const WINDOWPOS *pos);
-// Every message the program's loop takes: input that reaches a note tells
-// that the note has been placed.
-void FollowZettlyInput(const MSG *msg);
 void CaptureZettly(int slot, BOOL withText);
 void ReleaseZettlySlot(HWND window);
 void ReleaseAllZettlies(void);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -307,7 +309,10 @@ struct SavedSet {
     ByteBuffer records, file;
     std::vector<size_t> starts; // where each text starts in the file
 };
-SavedSet SaveSet(bool stamped, int notes = 14)
+// Every fifth note empty: as two 0 bytes, as an older copy wrote a text it
+// could not stream out, or (emptyAsTheControlWritesIt) as the control
+// writes an empty note, a whole RTF text of no words.
+SavedSet SaveSet(bool stamped, int notes = 14, bool emptyAsTheControlWritesIt = false)
 {
     SavedSet set;
     ZettlyRecord defaults = SampleRecord(99);
@@ -319,8 +324,15 @@ SavedSet SaveSet(bool stamped, int notes = 14)
                       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;}"
                       "\\pard\\f0\\fs20 caf\xe9 %s {\\b %s} \xe4\xf6 %s\\par\r\n}",
                       Tag(n).c_str(), Tag(n).c_str(), Tag(n).c_str());
-        set.texts.push_back(n % 5 == 3 ? "" : body);
+        const char *empty =
+            emptyAsTheControlWritesIt
+                ? "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;}"
+                  "\\pard\\f0\\fs20\\par\r\n}"
+                : "";
+        set.texts.push_back(n % 5 == 3 ? empty : body);
         ZettlyRecord r = SampleRecord(n);
+        // A group has no text of its own: every copy saves it empty.
+        r.isGroup = set.texts.back().empty();
         set.starts.push_back(set.file.size());
         const std::string &t = set.texts.back();
         if (stamped) {
@@ -346,8 +358,7 @@ std::vector<int> CheckSplit(const SavedSet &set, bool stamped, const ByteBuffer 
     long count = ReadTextStamps(set.records.data(), set.records.size(), &stamps);
     EXPECT_EQ(count, (long)set.texts.size());
     std::vector<NoteText> split;
-    SplitRichNoteTexts(file.data(), file.size(), &split, count,
-                       stamped ? stamps.data() : nullptr);
+    SplitRichNoteTexts(file.data(), file.size(), &split, count, stamps.data());
     EXPECT_LE(split.size(), set.texts.size()) << what;
     std::vector<int> notShown;
     for (size_t n = 0; n < set.texts.size(); ++n) {
@@ -742,5 +753,98 @@ TEST(NotesFileFormat, MangledFilesNeverReadPastTheirEnd)
             if (item.length) {
                 ASSERT_LE(item.text + item.length, l.data() + l.size());
             }
+    }
+}
+
+// Two damaged places in a file as an older copy wrote it (no stamps): two
+// runs of 0 bytes, random bytes over the ends of two texts, a run of 0
+// bytes and a cut end; with empty notes as the control writes them, and
+// with groups too, whose texts every copy saves empty. Every count is true
+// and no text moves to another note. Where each place is short (a run of 16
+// bytes, 8 random bytes) and no group's empty text can hide in it, the
+// bytes tell how many notes each place held: the whole texts between them
+// keep their notes, and only notes whose texts lie in a damage are left
+// empty. A run of 512 bytes can hold any number of short texts, 50 random
+// bytes a whole head: there the notes between are left empty.
+TEST(NotesFileFormat, OlderCopysFileWithTwoDamagedPlacesKeepsTheWholeTextsBetween)
+{
+    std::mt19937 random(20261213);
+    const char *budget = std::getenv("ZT_DAMAGE_TRIALS");
+    const int trialsEach = budget ? std::atoi(budget) : 60;
+    for (bool groups : {false, true}) {
+        SavedSet set = SaveSet(false, 26, !groups);
+        const int notes = (int)set.texts.size();
+        auto inDamage = [&](int n, const std::vector<std::pair<size_t, size_t>> &damage) {
+            size_t first = set.starts[n] - (set.texts[n].empty() && n > 0 ? 2 : 0);
+            size_t last = n + 1 < notes ? set.starts[n + 1] : set.file.size();
+            for (auto d : damage)
+                if (first < d.second && last > d.first)
+                    return true;
+            return false;
+        };
+        for (int kind = 0; kind < 3; ++kind) {
+            int kept = 0, shortKept = 0, shortTrials = 0, emptiedOutside = 0, touched = 0;
+            for (int trial = 0; trial < trialsEach; ++trial) {
+                ByteBuffer file = set.file;
+                std::vector<std::pair<size_t, size_t>> damage; // [from, to)
+                std::string what = (groups ? "with groups, " : "") + std::string("kind ") +
+                                   std::to_string(kind) + " trial " + std::to_string(trial);
+                bool short_ = true;
+                for (int place = 0; place < 2; ++place) {
+                    size_t half = set.file.size() / 2, from, length;
+                    if (kind == 2 && place == 1) {
+                        // A cut where a text ended leaves a whole end of the
+                        // file, which no reader can tell from the file's end.
+                        size_t at = half + random() % half;
+                        if (std::count(set.starts.begin(), set.starts.end(), at))
+                            ++at;
+                        damage.push_back({at, set.file.size()});
+                        file.resize(at);
+                        what += " cut at " + std::to_string(at);
+                        break;
+                    }
+                    bool zeros = kind != 1;
+                    if (zeros) {
+                        length = random() % 2 ? 16 : 512;
+                        from = place * half + random() % (half - length);
+                    } else {
+                        length = random() % 2 ? 8 : 50;
+                        int end = place * notes / 2 + random() % (notes / 2 - 1);
+                        size_t ending = set.starts[end + 1] - 2, before = random() % length;
+                        from = ending > before ? ending - before : 0;
+                    }
+                    short_ = short_ && length <= 16;
+                    for (size_t i = from; i < from + length; ++i)
+                        file[i] = zeros ? 0 : (uint8_t)random();
+                    // A run merges with the 0 bytes beside it.
+                    size_t damageFrom = from, damageTo = from + length;
+                    while (zeros && damageFrom > 0 && !file[damageFrom - 1])
+                        --damageFrom;
+                    while (zeros && damageTo < file.size() && !file[damageTo])
+                        ++damageTo;
+                    damage.push_back({damageFrom, damageTo});
+                    what += " bytes " + std::to_string(from) + "+" + std::to_string(length);
+                }
+                std::vector<int> emptied, outside;
+                CheckSplit(set, false, file, what, true, &emptied);
+                for (int n : emptied)
+                    if (!inDamage(n, damage))
+                        outside.push_back(n);
+                for (int n = 0; n < notes; ++n)
+                    touched += inDamage(n, damage);
+                if (short_ && !groups) {
+                    EXPECT_EQ(outside, std::vector<int>()) << what;
+                }
+                kept += outside.empty();
+                shortTrials += short_;
+                shortKept += short_ && outside.empty();
+                emptiedOutside += (int)outside.size();
+            }
+            if (budget)
+                std::printf("%s kind %d: %d of %d trials emptied only notes in the damage (short "
+                       "places: %d of %d); %d notes emptied outside, %d in the damage\n",
+                       groups ? "groups" : "no groups", kind, kept, trialsEach, shortKept,
+                       shortTrials, emptiedOutside, touched);
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -16,11 +17,12 @@ using NotesFile = NotesFileCase;
 
 namespace {
 // A window manager as Wine reports it (seen under openbox): a note or group
-// it places as it is shown is moved when the program next takes its
-// messages, by a move in the window's own thread with no size, z-order or
-// activation, here to the top left corner; the user's later move through it
-// comes the same way, without WM_ENTERSIZEMOVE. Notes it lets stand where
-// they were made get no move at all.
+// it places as it is shown (one not wholly on the screen) is moved when the
+// program next takes its messages, by a move in the window's own thread with
+// no size, z-order or activation, here to the top left corner; the user's
+// later move through it, or another X program's move, comes the same way,
+// without WM_ENTERSIZEMOVE. Notes it lets stand where they were made get no
+// move at all.
 struct WindowManagerSeam {
     std::vector<int> standing; // slots left where they were made
     std::vector<HWND> placing;
@@ -38,6 +40,11 @@ struct WindowManagerSeam {
     static void Move(HWND window, int x, int y)
     {
         SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    static void Size(HWND window, int width, int height)
+    {
+        SetWindowPos(window, nullptr, 0, 0, width, height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     static void CALLBACK Place(HWND, UINT, UINT_PTR timer, DWORD)
     {
@@ -70,6 +77,14 @@ bool StandsAt(HWND window, int x, int y)
     RECT r;
     return GetWindowRect(window, &r) && r.left == x && r.top == y;
 }
+
+// Left, top, width and height of the i-th record of a record file.
+std::vector<int> StoredPlace(const std::string &file, int i)
+{
+    ZettlyRect r;
+    std::memcpy(&r, file.data() + 4 + ZETTLY_RECORD_BYTES * (i + 1), sizeof r);
+    return std::vector<int>{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
 } // namespace
 
 // The save after a load writes the places the notes were given, never those a
@@ -80,6 +95,12 @@ TEST_F(NotesFile, PlacesAWindowManagerChoseAreNeverSaved)
     ASSERT_EQ(MakeNote(0, 0, true), 0);
     for (int slot = 1; slot <= 5; ++slot)
         ASSERT_EQ(MakeNote(slot, slot), 0);
+    // The group and notes 2 and 3 reach over the screen's left edge.
+    for (int slot : {0, 2, 3}) {
+        ZettlyRect &r = ZettlyTable[slot].windowRect;
+        r.right -= r.left + 60;
+        r.left = -60;
+    }
     ASSERT_EQ(AttachToGroup(0, 1), 0);
     ASSERT_EQ(SaveZettlies(nullptr), 0);
     std::string given = Bytes("zettly.rec");
@@ -104,18 +125,39 @@ TEST_F(NotesFile, PlacesAWindowManagerChoseAreNeverSaved)
     }
     std::string saved = Bytes("zettly.rec");
     ASSERT_EQ(saved.size(), given.size());
-    const size_t first = 4 + ZETTLY_RECORD_BYTES;
-    auto place = [&](const std::string &file, int i) {
-        ZettlyRect r;
-        std::memcpy(&r, file.data() + first + i * ZETTLY_RECORD_BYTES, sizeof r);
-        return std::vector<int>{r.left, r.top, r.right - r.left, r.bottom - r.top};
-    };
     for (int i : {0, 1, 2})
-        EXPECT_EQ(place(saved, i), place(given, i)) << "note " << i;
+        EXPECT_EQ(StoredPlace(saved, i), StoredPlace(given, i)) << "note " << i;
     const int moved[][3] = {{3, 310, 320}, {4, 500, 400}, {5, 600, 500}};
-    for (const auto &m : moved)
-        EXPECT_EQ(place(saved, m[0]),
-                  (std::vector<int>{m[1], m[2], place(given, m[0])[2], place(given, m[0])[3]}))
+    for (const auto &m : moved) {
+        std::vector<int> size = StoredPlace(given, m[0]);
+        EXPECT_EQ(StoredPlace(saved, m[0]), (std::vector<int>{m[1], m[2], size[2], size[3]}))
             << "note " << m[0];
+    }
+}
+
+// A note shown wholly on the screen gets no placement: the first move or
+// size another X program gives it (a pager, a tiling tool, a script), which
+// Wine reports in the note's own thread as it does a window manager's, is
+// saved, with nothing before it.
+TEST_F(NotesFile, FirstMoveByAnotherProgramOfANoteShownOnTheScreenIsSaved)
+{
+    for (int slot = 0; slot <= 1; ++slot)
+        ASSERT_EQ(MakeNote(slot, slot), 0);
+    ASSERT_EQ(SaveZettlies(nullptr), 0);
+    std::string given = Bytes("zettly.rec");
+    {
+        WindowManagerSeam manager({0, 1});
+        ASSERT_EQ(Reload(), 2);
+        PostQuitMessage(0);
+        RunMessageLoop();
+        WindowManagerSeam::Move(ZettlyTable[0].window, 600, 700);
+        WindowManagerSeam::Size(ZettlyTable[1].window, 320, 140);
+        ASSERT_EQ(SaveZettlies(nullptr), 0);
+    }
+    std::string saved = Bytes("zettly.rec");
+    EXPECT_EQ(StoredPlace(saved, 0), (std::vector<int>{600, 700, StoredPlace(given, 0)[2],
+                                                       StoredPlace(given, 0)[3]}));
+    EXPECT_EQ(StoredPlace(saved, 1),
+              (std::vector<int>{StoredPlace(given, 1)[0], StoredPlace(given, 1)[1], 320, 140}));
 }
 

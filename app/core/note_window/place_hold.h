@@ -2,7 +2,9 @@
 // window. A window manager may move a window as it maps it (Wine then reports
 // the move as the window's own), and that place is the system's, never the
 // user's: the record keeps its place until the user moves or sizes the note.
-// The window's messages are only fed in here; this holds the rule.
+// A window shown wholly inside the work area is left where it is (seen under
+// openbox), so only one that is not can be placed. The window's messages are
+// only fed in here; this holds the rule.
 #pragma once
 #include <cstdint>
 
@@ -14,12 +16,17 @@ enum PlaceHold : int32_t {
 };
 
 enum PlaceEvent {
-    // The window became visible. A hidden window is unmapped under Wine, and
-    // a window manager places it again when it is shown again.
+    // The window became visible, not wholly inside the work area. A hidden
+    // window is unmapped under Wine, and a window manager places it again
+    // when it is shown again.
     PLACE_SHOWN,
+    // The window became visible wholly inside the work area: no window
+    // manager moves it, and every move from now on is someone's choice.
+    PLACE_SHOWN_IN_VIEW,
     // Moved or sized by the window system in the window's own thread: a
-    // window manager's placement, or later the user's move through it
-    // (which comes without WM_ENTERSIZEMOVE).
+    // window manager's placement, or a move through the window manager or
+    // from another X program (a pager, a script), which Wine reports alike
+    // and without WM_ENTERSIZEMOVE.
     PLACE_MOVED_BY_SYSTEM,
     // Moved or sized by the user: the title strip, the system's move loop,
     // a roll, a re-align, or a move sent from another thread or program.

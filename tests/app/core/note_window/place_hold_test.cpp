@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/notes_table/place_hold.h"
+#include "core/note_window/place_hold.h"
 
 namespace {
 
@@ -17,6 +17,11 @@ struct Story {
 };
 
 const Story Stories[] = {
+    {"shown wholly in view, then moved or sized by another X program",
+     {PLACE_SHOWN_IN_VIEW, PLACE_MOVED_BY_SYSTEM}, false, true},
+    {"shown wholly in view, never touched", {PLACE_SHOWN_IN_VIEW}, false, true},
+    {"shown in view, hidden, shown partly off the screen: placed anew",
+     {PLACE_SHOWN_IN_VIEW, PLACE_SHOWN, PLACE_MOVED_BY_SYSTEM}, false, false},
     {"placed by a window manager as it was shown, never touched",
      {PLACE_SHOWN, PLACE_MOVED_BY_SYSTEM}, false, false},
     {"placed, then moved by the user through the window manager",

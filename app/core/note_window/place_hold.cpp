@@ -2,7 +2,7 @@
 
 PlaceHold NextPlaceHold(PlaceHold now, PlaceEvent event, bool childWindow)
 {
-    if (childWindow || event == PLACE_MOVED_BY_USER)
+    if (childWindow || event == PLACE_MOVED_BY_USER || event == PLACE_SHOWN_IN_VIEW)
         return PLACE_FREE;
     if (event == PLACE_SHOWN)
         return PLACE_SHOWING;
