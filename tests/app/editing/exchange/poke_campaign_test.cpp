@@ -744,8 +744,8 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
     for (int n = 0; n < budget && !HasFatalFailure(); ++n) {
         // A new round before the notes taken so far fill the table or add up
         // to much of the memory bound by themselves: what is bounded is what
-        // one note from outside may cost.
-        if (roundPokes >= 200 || Notes().notes >= 50 || MemoryInUse() > ((size_t)120 << 20)) {
+        // one note from outside may cost, up to 100 MB of the control's own.
+        if (roundPokes >= 200 || Notes().notes >= 50 || MemoryInUse() > ((size_t)95 << 20)) {
             endRound();
             restoreOwnNotes();
             StartProgram();
