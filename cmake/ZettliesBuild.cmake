@@ -46,9 +46,20 @@ else()
 endif()
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
-# zt_add_test(name SOURCES ... [LIBS ...] [PROPERTIES ...])
+# zt_add_test(name SOURCES ... [LIBS ...] [LOCKS ...] [VARIABLES ...] [PROPERTIES ...])
+# PROPERTIES are pairs of a name and one value. The resource locks and the
+# environment's variables (NAME=value) are lists, given on their own: among
+# the properties a list would reach ctest cut to its first item (the pairs
+# are passed on as one flat list, and gtest_discover_tests flattens them once
+# more).
 function(zt_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LOCKS;VARIABLES;PROPERTIES" ${ARGN})
+  list(LENGTH T_PROPERTIES count)
+  math(EXPR odd "${count} % 2")
+  if(odd)
+    message(FATAL_ERROR "zt_add_test(${name}): PROPERTIES takes pairs of a name and one value; "
+                        "give resource locks with LOCKS and the environment with VARIABLES")
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
@@ -59,9 +70,29 @@ function(zt_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     # A test's own TIMEOUT, given among its properties, wins over the default.
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ZT_TEST_TIMEOUT} ${T_PROPERTIES})
+    if(T_LOCKS)
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
+    endif()
+    if(T_VARIABLES)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_VARIABLES}")
+    endif()
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${ZT_TEST_TIMEOUT}
                          PROPERTIES TIMEOUT ${ZT_TEST_TIMEOUT} ${T_PROPERTIES})
+    # The test cases are known only when ctest lists them: the lists are set
+    # by a script ctest reads after the one that adds the cases.
+    set(script "")
+    if(T_LOCKS)
+      string(APPEND script "  set_tests_properties(\${${name}_TESTS} PROPERTIES RESOURCE_LOCK [==[${T_LOCKS}]==])\n")
+    endif()
+    if(T_VARIABLES)
+      string(APPEND script "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${T_VARIABLES}]==])\n")
+    endif()
+    if(script)
+      set(lists ${CMAKE_CURRENT_BINARY_DIR}/${name}_lists.cmake)
+      file(WRITE ${lists} "if(${name}_TESTS)\n${script}endif()\n")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${lists})
+    endif()
   endif()
 endfunction()
 

@@ -3,6 +3,9 @@
 #pragma once
 #include <windows.h>
 
+// The tree of folders in the browser (a dialog of the shell's).
+const int FolderBrowserTree = 0x3741;
+
 struct FolderBrowserLook {
     const char *title;    // above the tree; null for none
     const char *start;    // the folder selected at the start; null for none

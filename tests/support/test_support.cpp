@@ -376,19 +376,35 @@ ScopedTempFolder::ScopedTempFolder()
     }
 }
 
-ScopedTempFolder::~ScopedTempFolder()
+// Folders a test made inside its own go too: left behind, they pile up in
+// the prefix's temporary folder, which every folder browser of a later test
+// lists whole.
+static void RemoveFolderTree(const std::string &folder)
 {
-    std::string pattern = path + "\\*";
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string inside = folder + "\\" + name;
+            // A link is removed, not followed.
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileA((path + "\\" + found.cFileName).c_str());
+                DeleteFileA(inside.c_str());
+            else if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                RemoveDirectoryA(inside.c_str());
+            else
+                RemoveFolderTree(inside);
         } while (FindNextFileA(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
+ScopedTempFolder::~ScopedTempFolder()
+{
+    RemoveFolderTree(path);
 }
 
 std::string WindowsPath(const std::string &unixPath)

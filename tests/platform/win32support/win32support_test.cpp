@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 
@@ -159,22 +160,52 @@ TEST(MemoryBitmap, RowZeroIsTheTopAndAFreedBitmapLeavesNoHandles)
 
 static int PlacedBrowsers;
 
-TEST(FolderBrowser, OkGivesAFolderAndACancelLeavesTheBufferAlone)
+// Another program changing a folder on the way while the browser walks its
+// tree there: each step of the walk gives the folder another date.
+static std::string *ChangingFolder;
+static int FolderChanges;
+
+static LRESULT CALLBACK ChangeFolderAtEachStep(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT *message = (const CWPSTRUCT *)lParam;
+    if (code == HC_ACTION && message->message == TVM_EXPAND && ChangingFolder &&
+        GetDlgCtrlID(message->hwnd) == FolderBrowserTree) {
+        HANDLE folder = CreateFileA(ChangingFolder->c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (folder != INVALID_HANDLE_VALUE) {
+            SYSTEMTIME day = {2001, 1, 0, (WORD)(1 + FolderChanges++ % 28), 12, 0, 0, 0};
+            FILETIME written;
+            SystemTimeToFileTime(&day, &written);
+            SetFileTime(folder, nullptr, nullptr, &written);
+            CloseHandle(folder);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST(FolderBrowser, StartsAtItsFolderWhileAFolderOnTheWayChanges)
 {
     ScopedTempFolder folder;
+    std::string changing = folder.Path() + "\\changing", start = changing + "\\music";
+    ASSERT_TRUE(CreateDirectoryA(changing.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(start.c_str(), nullptr));
     PlacedBrowsers = 0;
-    FolderBrowserLook look = {"Current folder is:", folder.Path().c_str(), true,
-                              [](HWND) { ++PlacedBrowsers; }};
+    FolderBrowserLook look = {"Current folder is:", start.c_str(), true, [](HWND) { ++PlacedBrowsers; }};
     char out[MAX_PATH];
     memset(out, 'X', sizeof out);
+    ChangingFolder = &changing;
+    FolderChanges = 0;
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, ChangeFolderAtEachStep, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
     {
         ModalDialogAnswerer answer([](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
         EXPECT_EQ(BrowseForFolder(nullptr, look, out, sizeof out), 0);
     }
-    // Wine fills the tree after the browser opens: an OK that comes first may
-    // find another folder selected, so only a full path and its zeroed rest
-    // are certain here.
-    EXPECT_TRUE(strlen(out) > 3 && out[1] == ':' && out[2] == '\\') << out;
+    UnhookWindowsHookEx(hook);
+    ChangingFolder = nullptr;
+    EXPECT_GT(FolderChanges, 1) << "the browser walked no tree";
+    EXPECT_STREQ(out, start.c_str()) << "OK took the folder the browser started at";
     EXPECT_EQ(out[sizeof out - 1], 0);
     EXPECT_EQ(PlacedBrowsers, 1);
 
