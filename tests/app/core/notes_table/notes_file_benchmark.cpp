@@ -4,9 +4,10 @@
 // child, given the same RTF texts. Prints the median of several runs, the
 // ratio to the floor and where the time of a load and a save goes. The notes
 // are made as the program makes them, with the editing features and the
-// line/column indicators in place. The quit is the program's own:
-// zettlies.exe started on the files the runs leave, one note typed into,
-// told to quit and timed until its process has ended.
+// line/column indicators in place; a second load in each run, without the
+// line/column indicators, gives their share of the load. The quit is the
+// program's own: zettlies.exe started on the files the runs leave, one note
+// typed into, told to quit and timed until its process has ended.
 // Not a test: "./dev bench" runs it under Wine.
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "core/notes_table/notes_file_format.h"
 #include "core/notes_table/notes_phase_times.h"
 #include "core/notes_table/rich_text_stream.h"
+#include "core/notes_table/zettly_settings.h"
 #include "editing/editing_entry.h"
 #include "notes_file_fixture.h"
 
@@ -218,6 +220,45 @@ static double BareWindows(const std::vector<NoteText> &texts, double *closing)
     return took;
 }
 
+// One load through LoadZettlies, timed until the window system has no
+// more messages for it. What the window system does after the load has
+// returned (the exposures of the shown notes, their painting) is the
+// showing's; marks met meanwhile keep their own time. *painting: that part.
+static double MeasuredLoad(std::vector<double> *phases, double *painting, int *loaded)
+{
+    phases->assign(PHASE_COUNT, 0.0);
+    NotesPhaseTimer timer = {};
+    timer.ms = phases->data();
+    NotesPhases = &timer;
+    double start = Now();
+    *loaded = LoadZettlies();
+    double returned = Now();
+    double markedBefore = 0, markedAfter = 0;
+    for (int p = 0; p < PHASE_OTHER; ++p)
+        markedBefore += (*phases)[(size_t)p];
+    double took = Settle() - start;
+    for (int p = 0; p < PHASE_OTHER; ++p)
+        markedAfter += (*phases)[(size_t)p];
+    *painting = start + took - returned - (markedAfter - markedBefore);
+    (*phases)[PHASE_SHOWING] += *painting;
+    NotesPhases = nullptr;
+    return took;
+}
+
+// (b0) The same load with the line/column setting off: no note makes its
+// line/column window.
+static double LoadWithoutLineColumn(std::vector<double> *phases, int *loaded)
+{
+    int32_t was = ZettlyInfo.lineColumnInfo;
+    ZettlyInfo.lineColumnInfo = 0;
+    double painting = 0;
+    double took = MeasuredLoad(phases, &painting, loaded);
+    ZettlyInfo.lineColumnInfo = was;
+    DestroyAllNotes();
+    Settle();
+    return took;
+}
+
 // The time outside every mark is shown as "other", so the phases add up.
 static void PrintPhases(const char *what, const std::vector<std::vector<double>> &runs,
                         const std::vector<double> &totals)
@@ -282,47 +323,46 @@ int main(int argc, char **argv)
     std::vector<double> floor, floorClosing, load, ratio, save, saveAgain, saveTyped, quit;
     std::vector<double> programStart;
     std::vector<double> painting;
-    std::vector<std::vector<double>> loadPhases, savePhases, saveAgainPhases;
+    std::vector<double> loadBare, ratioBare, lineColumnShare;
+    std::vector<std::vector<double>> loadPhases, savePhases, saveAgainPhases, loadBarePhases;
     int textsChanged = 0;
     // Run 0 warms Wine up (its first windows, fonts and the control's code)
     // and is not counted.
     for (int run = 0; run <= runs; ++run) {
         if (run == 1) {
             for (auto *v : {&floor, &floorClosing, &load, &ratio, &save, &saveAgain, &saveTyped,
-                            &quit, &programStart, &painting})
+                            &quit, &programStart, &painting, &loadBare, &ratioBare,
+                            &lineColumnShare})
                 v->clear();
-            for (auto *v : {&loadPhases, &savePhases, &saveAgainPhases})
+            for (auto *v : {&loadPhases, &savePhases, &saveAgainPhases, &loadBarePhases})
                 v->clear();
             textsChanged = 0;
         }
         ByteBuffer textsBefore, textsAfter;
         if (!ReadTextFile(&textsBefore))
             return 3;
+
+        // The load without line/column windows comes before the floor in odd
+        // runs and after the program's quit in even ones: neither load
+        // always finds the window system as the other left it.
+        std::vector<double> barePhases;
+        int loaded = 0;
+        double bare = -1;
+        if (run % 2) {
+            bare = LoadWithoutLineColumn(&barePhases, &loaded);
+            if (loaded != NOTES)
+                return 5;
+        }
+
         double closing = 0;
         floor.push_back(BareWindows(texts, &closing));
         floorClosing.push_back(closing);
 
-        std::vector<double> phases(PHASE_COUNT, 0.0);
-        NotesPhaseTimer timer = {};
-        timer.ms = phases.data();
-        NotesPhases = &timer;
-        double start = Now();
-        int loaded = LoadZettlies();
-        // What the window system does after the load has returned (the
-        // exposures of the shown notes, their painting) is the showing's.
-        // Marks met meanwhile keep their own time.
-        double returned = Now();
-        double markedBefore = 0, markedAfter = 0;
-        for (int p = 0; p < PHASE_OTHER; ++p)
-            markedBefore += phases[(size_t)p];
-        load.push_back(Settle() - start);
-        for (int p = 0; p < PHASE_OTHER; ++p)
-            markedAfter += phases[(size_t)p];
-        double unmarked = start + load.back() - returned - (markedAfter - markedBefore);
-        phases[PHASE_SHOWING] += unmarked;
+        std::vector<double> phases;
+        double unmarked = 0;
+        load.push_back(MeasuredLoad(&phases, &unmarked, &loaded));
         painting.push_back(unmarked);
         ratio.push_back(load.back() / floor.back());
-        NotesPhases = nullptr;
         loadPhases.push_back(phases);
         if (loaded != NOTES)
             return 5;
@@ -331,10 +371,10 @@ int main(int argc, char **argv)
         // with nothing changed, finds them as the first took them.
         for (int again = 0; again < 2; ++again) {
             std::fill(phases.begin(), phases.end(), 0.0);
-            timer = NotesPhaseTimer{};
+            NotesPhaseTimer timer = {};
             timer.ms = phases.data();
             NotesPhases = &timer;
-            start = Now();
+            double start = Now();
             if (SaveZettlies(nullptr) != 0)
                 return 6;
             (again ? saveAgain : save).push_back(Now() - start);
@@ -348,7 +388,7 @@ int main(int argc, char **argv)
 
         // One note typed into: that note alone is taken afresh.
         SendMessageA(ZettlyTable[run % NOTES].editWindow, WM_CHAR, 'x', 0);
-        start = Now();
+        double start = Now();
         if (SaveZettlies(nullptr) != 0)
             return 7;
         saveTyped.push_back(Now() - start);
@@ -361,6 +401,16 @@ int main(int argc, char **argv)
             return 8;
         quit.push_back(took);
         programStart.push_back(startUp);
+
+        if (run % 2 == 0) {
+            bare = LoadWithoutLineColumn(&barePhases, &loaded);
+            if (loaded != NOTES)
+                return 5;
+        }
+        loadBare.push_back(bare);
+        ratioBare.push_back(bare / floor.back());
+        lineColumnShare.push_back(100.0 * (load.back() - bare) / load.back());
+        loadBarePhases.push_back(barePhases);
     }
 
     double a = Median(floor), b = Median(load);
@@ -378,6 +428,19 @@ int main(int argc, char **argv)
                 sorted.front(), sorted.back());
     PrintPhases("load", loadPhases, load);
     std::printf("  of the showing, painting after the load returned: %.0f ms\n", Median(painting));
+    double b0 = Median(loadBare);
+    std::printf("(b0) load without line/column windows:     %.0f ms (%.2fx the bare windows)\n", b0,
+                b0 / a);
+    sorted = ratioBare;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("  (b0)/(a) run by run: median %.2fx, from %.2fx to %.2fx\n", Median(ratioBare),
+                sorted.front(), sorted.back());
+    PrintPhases("load without line/column windows", loadBarePhases, loadBare);
+    sorted = lineColumnShare;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("  the line/column windows' share of the load, ((b)-(b0))/(b) run by run: median "
+                "%.0f%%, from %.0f%% to %.0f%%\n",
+                Median(lineColumnShare), sorted.front(), sorted.back());
     std::printf("(c) Save Now through SaveZettlies:         %.0f ms\n", Median(save));
     PrintPhases("save", savePhases, save);
     std::printf("(c') Save Now again, nothing changed:      %.0f ms\n", Median(saveAgain));

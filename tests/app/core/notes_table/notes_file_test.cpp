@@ -186,8 +186,11 @@ TEST_F(NotesFile, GapsCloseAndGroupMembersFollowTheirGroup)
 TEST_F(NotesFile, LoadShowsNotesInSlotOrderWithTheLastOneActive)
 {
     MakeNotes(3, "shown ");
+    // SW_SHOW of an older copy is shown without raising the note above the
+    // later ones, as the others are.
+    const int commands[3] = {SW_SHOW, SW_SHOWMINIMIZED, SW_SHOWNORMAL};
     for (int i = 0; i < 3; ++i)
-        ZettlyTable[i].showCommand = i == 1 ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+        ZettlyTable[i].showCommand = commands[i];
     ASSERT_EQ(SaveZettlies(nullptr), 0);
     ASSERT_EQ(Reload(), 3);
     for (int i = 0; i < 3; ++i)
