@@ -13,6 +13,22 @@ bool IsUsedSlot(int slot)
     return slot >= 0 && slot <= ZETTLY_LAST_NOTE_SLOT && ZettlyTable[slot].window;
 }
 
+// Held by the window itself, where a reminder's thread reads it safely.
+HWND ZettlyFirstWindow(HWND window)
+{
+    HWND first = window ? (HWND)GetPropA(window, ZETTLY_FIRST_WINDOW_PROPERTY) : nullptr;
+    return first ? first : window;
+}
+
+void HandOnZettlyFirstWindow(HWND old, HWND replacement)
+{
+    HWND first = ZettlyFirstWindow(old);
+    if (first && replacement)
+        SetPropA(replacement, ZETTLY_FIRST_WINDOW_PROPERTY, (HANDLE)first);
+    if (old)
+        RemovePropA(old, ZETTLY_FIRST_WINDOW_PROPERTY);
+}
+
 int FindZettlyByWindow(HWND window)
 {
     if (!window)
@@ -181,8 +197,10 @@ void CaptureZettly(int slot, BOOL withText)
 
 static void ReleaseRecordObjects(ZettlyRecord *z)
 {
-    if (z->window)
+    if (z->window) {
         RemovePropA(z->window, ZETTLY_PLACE_PROPERTY);
+        RemovePropA(z->window, ZETTLY_FIRST_WINDOW_PROPERTY);
+    }
     z->editWindow = nullptr;
     z->window = nullptr;
     if (z->editFontHandle)
