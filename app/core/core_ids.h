@@ -7,6 +7,8 @@
 #define ZETTLY_GROUP_CLASS "ZettliesGroup"
 // The window property that holds a note's place hold (note_window/place_hold.h).
 #define ZETTLY_PLACE_PROPERTY "ZettlyPlaceHold"
+// The window property that names a note's first window (notes_table/zettly_slots.h).
+#define ZETTLY_FIRST_WINDOW_PROPERTY "ZettlyFirstWindow"
 #define ZETTLY_TOOLTIP_CLASS "ZettlyToolTip"
 #define ZETTLIES_REGISTRY_KEY "software\\Kestrova"
 #define MULTI_INSTANCE_SWITCH "-multinstances"

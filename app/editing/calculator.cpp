@@ -362,7 +362,8 @@ bool CalcEvaluator::FunctionCall(int function, double *value)
     case CALC_LN: *value = std::log(x); break;
     case CALC_EXP: *value = std::exp(x); break;
     case CALC_SQRT: *value = std::sqrt(x); break;
-    default: *value = x * CALC_DEGREES_PER_RADIAN; break; // rtod
+    // Divides, whatever its name says: rtod(180) is pi, so sin(rtod(90)) is 1.
+    default: *value = x / CALC_DEGREES_PER_RADIAN; break; // rtod
     }
     return true;
 }

@@ -25,13 +25,14 @@ namespace {
 struct ReminderState {
     int slot;
     int day;
-    HWND note;
+    HWND note; // the note's first window
     HWND textBox;
     int textTop;
     RECT firstWindow;
     RECT firstClient;
     bool expanded;
     bool snoozed;
+    bool lookedAgain;
     HFONT font;
     HBRUSH brush;
     COLORREF textColour;
@@ -45,10 +46,13 @@ static ReminderState *StateOf(HWND dialog)
     return (ReminderState *)GetWindowLongPtrA(dialog, DWLP_USER);
 }
 
+// The note's current window counts: one made again for new settings is
+// still the note, a new note in a closed note's slot is not.
 static ZettlyRecord *SameNote(const ReminderState *s)
 {
     ZettlyRecord *z = &ZettlyTable[s->slot];
-    return s->note && z->window == s->note ? z : nullptr;
+    HWND window = z->window;
+    return s->note && window && ZettlyFirstWindow(window) == s->note ? z : nullptr;
 }
 
 static void StartAlarmEffects(const ReminderState *s)
@@ -155,7 +159,7 @@ static INT_PTR OnReminderInit(HWND dialog, LPARAM parameter)
     s->slot = slot;
     s->day = ReminderDay(packed);
     ZettlyRecord *z = &ZettlyTable[slot];
-    s->note = z->window;
+    s->note = ZettlyFirstWindow(z->window);
     if (!s->note) {
         EndDialog(dialog, 0);
         return TRUE;
@@ -210,14 +214,21 @@ static void Snooze(HWND dialog, ReminderState *s)
 }
 
 // A note closed while the reminder slept, or its slot given to another
-// note, has nothing left to be reminded of.
+// note, has nothing left to be reminded of. A note whose window is being
+// made again this very moment has none, or one not yet known, for a
+// moment: the reminder looks once more before it gives up.
 static void OnSnoozeOver(HWND dialog, ReminderState *s)
 {
     KillTimer(dialog, REMINDER_SNOOZE_TIMER);
     if (!SameNote(s)) {
+        s->lookedAgain = !s->lookedAgain &&
+                         SetTimer(dialog, REMINDER_SNOOZE_TIMER, REMINDER_LOOK_AGAIN_MS, nullptr);
+        if (s->lookedAgain)
+            return;
         EndReminder(dialog, s, 0);
         return;
     }
+    s->lookedAgain = false;
     s->snoozed = false;
     StartAlarmEffects(s);
     SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);

@@ -45,6 +45,7 @@
 #ifndef RC_INVOKED
 enum {
     REMINDER_SNOOZE_TIMER = 1,
+    REMINDER_LOOK_AGAIN_MS = 1000, // a note window being made again is settled by then
     REMINDER_EXPAND_PIXELS = 100,
     REMINDER_TEXT_GAP = 5,
     REMINDER_ICON_SIZE = 32,

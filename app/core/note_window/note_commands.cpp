@@ -429,6 +429,8 @@ int RecreateZettlyWindow(int slot, COLORREF oldBack, COLORREF oldText)
     }
     MoveCheckList(old.checkList, old.edit, z->window, z->editWindow);
     z->checkListWindow = old.checkList;
+    // A reminder of the note knows it by its first window.
+    HandOnZettlyFirstWindow(old.window, z->window);
     DestroyWindow(old.window);
     DeleteWindowObjects(old);
 

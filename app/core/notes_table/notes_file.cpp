@@ -543,6 +543,8 @@ static int LoadRecords(const ByteBuffer &recordBytes, LoadState *s)
     std::memcpy(ZettlySchemes.entries, head.schemes, sizeof ZettlySchemes.entries);
     SanitiseZettlyRecord(&head.defaults, ZETTLY_SANITISE_KEEP_GROUP);
     head.defaults.title[0] = 0;
+    // New notes are copied from it and start outside any group.
+    head.defaults.isMember = 0;
     ZettlyTable[ZETTLY_DEFAULT_SLOT] = head.defaults;
 
     const NotePlacing *placing = s->placing;

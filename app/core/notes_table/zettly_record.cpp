@@ -277,8 +277,10 @@ void SanitiseZettlyRecord(ZettlyRecord *r, int mode)
         r->alarmActive = 0;
     r->alarmRepeats = ClampInt(r->alarmRepeats, 0, 100);
 
-    if (r->isMember && (r->groupSlot < 0 || r->groupSlot > ZETTLY_LAST_NOTE_SLOT))
-        r->isMember = 0;
+    // A member stays one whatever its group slot says: the loader offers the
+    // re-link for any slot that holds no group, and nothing reads a number
+    // outside the table as a slot. A group is never a member of another.
+    r->isMember = r->isMember && !r->isGroup ? 1 : 0;
     r->groupLastX = ClampInt(r->groupLastX, -COORDINATE_LIMIT, COORDINATE_LIMIT);
     r->groupLastY = ClampInt(r->groupLastY, -COORDINATE_LIMIT, COORDINATE_LIMIT);
     if (mode == ZETTLY_SANITISE_FOREIGN) {

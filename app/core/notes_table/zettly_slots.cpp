@@ -3,12 +3,29 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/core_ids.h"
 #include "notes_phase_times.h"
 #include "zettly_settings.h"
 
 bool IsUsedSlot(int slot)
 {
     return slot >= 0 && slot <= ZETTLY_LAST_NOTE_SLOT && ZettlyTable[slot].window;
+}
+
+// Held by the window itself, where a reminder's thread reads it safely.
+HWND ZettlyFirstWindow(HWND window)
+{
+    HWND first = window ? (HWND)GetPropA(window, ZETTLY_FIRST_WINDOW_PROPERTY) : nullptr;
+    return first ? first : window;
+}
+
+void HandOnZettlyFirstWindow(HWND old, HWND replacement)
+{
+    HWND first = ZettlyFirstWindow(old);
+    if (first && replacement)
+        SetPropA(replacement, ZETTLY_FIRST_WINDOW_PROPERTY, (HANDLE)first);
+    if (old)
+        RemovePropA(old, ZETTLY_FIRST_WINDOW_PROPERTY);
 }
 
 int FindZettlyByWindow(HWND window)
@@ -74,6 +91,8 @@ void CaptureZettly(int slot, BOOL withText)
 
 static void ReleaseRecordObjects(ZettlyRecord *z)
 {
+    if (z->window)
+        RemovePropA(z->window, ZETTLY_FIRST_WINDOW_PROPERTY);
     z->editWindow = nullptr;
     z->window = nullptr;
     if (z->editFontHandle)

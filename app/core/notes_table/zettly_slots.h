@@ -17,6 +17,11 @@ static_assert(sizeof(LOGFONTA) == sizeof(ZettlyLogFont), "LOGFONTA layout");
 
 // A note or group slot whose window exists: commands aimed at any other do nothing.
 bool IsUsedSlot(int slot);
+// The window a note was first made with, which stands for the note as long
+// as it lives: a window made again with new settings answers with the first
+// one, which the old window hands on to it before it goes.
+HWND ZettlyFirstWindow(HWND window);
+void HandOnZettlyFirstWindow(HWND old, HWND replacement);
 int FindZettlyByWindow(HWND window);
 int FindZettlyByEdit(HWND edit);
 // The record takes the place its window gives, asked with this message

@@ -161,6 +161,9 @@ static bool WriteAll(FILE *file, const void *data, size_t bytes)
 // control cannot write, or one its writer faulted on, is no export.
 static int WriteRichTextOut(int slot, FILE *file)
 {
+    // A group window has no text of its own: its file is the record alone.
+    if (ZettlyTable[slot].isGroup && !ZettlyTable[slot].editWindow)
+        return 1;
     MemoryWriter rtf = {};
     int streamed = StreamRichTextOut(ZettlyTable[slot].editWindow, &rtf);
     bool ok = streamed == STREAM_OUT_WHOLE;

@@ -143,6 +143,38 @@ int JpgSeekMarker(JpgBitInput *input)
     }
 }
 
+// The bytes that follow a scan's last block are passed over, as the marker
+// search would pass them, to its next marker, where the data end. Data that
+// end inside a marker, on an 0xFF, are damaged, whether or not a block took
+// bits past it: how far ahead the bit reader of a processor type loaded
+// bytes decides nothing, since it only ever took whole bytes of data.
+int JpgEndScanData(JpgBitInput *input)
+{
+    if (input->pendingMarker)
+        return 0;
+    for (;;) {
+        if (input->endsInMarker)
+            return JPG_ERR_DATA;
+        int byte;
+        if (ReadByte(input, &byte) < 0)
+            return 0; // no marker follows: the marker search ends the picture
+        if (byte != 0xFF)
+            continue;
+        int result;
+        do {
+            result = ReadByte(input, &byte);
+        } while (result == 0 && byte == 0xFF);
+        if (result == JPG_ERR_EOF)
+            input->endsInMarker = true;
+        else if (result < 0)
+            return result;
+        else if (byte != 0)
+            input->pendingMarker = (uint8_t)byte;
+        if (input->pendingMarker)
+            return 0;
+    }
+}
+
 int JpgNextMarker(JpgBitInput *input)
 {
     if (input->pendingMarker) {

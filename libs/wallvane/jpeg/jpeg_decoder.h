@@ -27,6 +27,9 @@ int JpgReadSegment(JpgBitInput *input, int n, const uint8_t **bytes, uint8_t **o
 int JpgReadWord(JpgBitInput *input, int *value);
 int JpgNextMarker(JpgBitInput *input);
 int JpgSeekMarker(JpgBitInput *input);
+// After a scan's last MCU: the data's end, up to the next marker (which it
+// leaves pending); JPG_ERR_DATA when the data end inside a marker.
+int JpgEndScanData(JpgBitInput *input);
 int JpgSkipSegment(JpgBitInput *input);
 int JpgSkipBytes(JpgBitInput *input, int count);
 

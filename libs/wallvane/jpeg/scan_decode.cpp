@@ -305,10 +305,8 @@ int JpgDecodeScan(JpgBitInput *input, JpgScan *scan, JPEG_PROPERTIES *props)
     else
         result = region ? JpgDecodeSequentialScanRoi(input, scan, props, scale)
                         : JpgDecodeSequentialScan(input, scan, props, scale);
-    // Data that end inside a marker are damaged, also where the blocks
-    // took no bit past them.
-    if (result == 0 && input->endsInMarker)
-        result = JPG_ERR_DATA;
+    if (result == 0)
+        result = JpgEndScanData(input);
     if (result == 0)
         input->bitsHeld = 0;
     dispatch->mmx_state_clear();

@@ -111,8 +111,10 @@ TEST(Calculator, ConstantsAndAngles)
 {
     CalcEvaluator calc;
     EXPECT_EQ(0u, Show(&calc, "pi").find("3.141592654"));
-    EXPECT_EQ("180", Show(&calc, "rtod(pi)"));
-    EXPECT_EQ(0u, Show(&calc, "rtod(1)").find("57.29577950"));
+    // rtod takes degrees to radians, its name notwithstanding.
+    EXPECT_EQ(0u, Show(&calc, "rtod(180)").find("3.141592654"));
+    EXPECT_EQ(0u, Show(&calc, "rtod(1)").find("0.01745329"));
+    EXPECT_EQ("1", Show(&calc, "sin(rtod(90))"));
     // Left-aligned in a field of 20 before the note trims it.
     std::string out;
     ASSERT_EQ(0, calc.Evaluate("3 ", 2, &out));

@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     HWND calc = CreateNote("Calculator mode", 560, 20, 420, 520);
     HWND calcEdit = GetDlgItem(calc, 1);
     SetPlainText(calcEdit, "");
-    const char *lines[] = {"1 + 2 << 3", "2 ** 10 / 4", "x = 5", "x * 2", "rtod(pi)",
+    const char *lines[] = {"1 + 2 << 3", "2 ** 10 / 4", "x = 5", "x * 2", "rtod(180)",
                            "sqrt(2)", "hex", "255 | 0x100", "bin", "5", "dec", "mod(17, 5)",
                            "1;", "y + 1"};
     for (const char *line : lines) {

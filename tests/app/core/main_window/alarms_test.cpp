@@ -8,6 +8,7 @@
 
 #include "alarm_test_support.h"
 #include "core/note_window/alarm_blink.h"
+#include "core/note_window/note_commands.h"
 #include "core/main_window/alarms.h"
 #include "core/main_window/zettlies_files.h"
 
@@ -398,7 +399,7 @@ TEST_F(AlarmTest, ABlinkThreadOvertakenByTheNextLeavesItsPhaseAlone)
         CloseHandle(h);
 }
 
-TEST_F(AlarmTest, SnoozeHidesTheReminderUntilItsTimerAndForgetsAClosedNote)
+TEST_F(AlarmTest, SnoozeHidesTheReminderUntilItsTimerKeepsANoteMadeAgainAndForgetsAClosedOne)
 {
     CreateMain();
     int slot = NoteWithAlarm(12, 1, 30, true);
@@ -426,6 +427,29 @@ TEST_F(AlarmTest, SnoozeHidesTheReminderUntilItsTimerAndForgetsAClosedNote)
     // stops its blinking, as a click on it would.
     EXPECT_EQ(z->blinking, 1) << "blinks again";
     EXPECT_TRUE(IsWindowVisible(reminder));
+    ASSERT_TRUE(PumpUntil([&] { return CountAlarmPlays(before) == 2; })) << "sounds again";
+
+    // Snoozed again, and meanwhile the note's window is made again with new
+    // settings: still the same note, whose reminder comes back.
+    SendMessageA(reminder, WM_COMMAND, IDC_REMINDER_SNOOZE, 0);
+    ASSERT_EQ(RecreateZettlyWindow(slot, z->backColour, z->textColour), 0);
+    ASSERT_NE(z->window, note);
+    note = z->window;
+    ShowWindow(note, SW_HIDE);
+    before = PlayedSounds().size();
+    SendMessageA(reminder, WM_TIMER, REMINDER_SNOOZE_TIMER, 0);
+    EXPECT_TRUE(IsWindowVisible(reminder)) << "back after the note's window was made again";
+    ASSERT_TRUE(PumpUntil([&] { return CountAlarmPlays(before) == 2; })) << "sounds again";
+
+    // The snooze ends the very moment the window is being made again, when
+    // the slot holds none: the reminder looks again a moment later.
+    SendMessageA(reminder, WM_COMMAND, IDC_REMINDER_SNOOZE, 0);
+    z->window = nullptr;
+    SendMessageA(reminder, WM_TIMER, REMINDER_SNOOZE_TIMER, 0);
+    z->window = note;
+    EXPECT_FALSE(IsWindowVisible(reminder));
+    before = PlayedSounds().size();
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(reminder); })) << "back once it has a window";
     ASSERT_TRUE(PumpUntil([&] { return CountAlarmPlays(before) == 2; })) << "sounds again";
 
     // Snoozed again, and meanwhile the note is closed and its slot given to a new one.

@@ -210,16 +210,32 @@ TEST_F(NotesFile, LoadShowsNotesInSlotOrderWithTheLastOneActive)
     EXPECT_EQ(fromTop, (std::vector<int>{2, 0}));
 }
 
+// Whatever its slot number: one beyond the table (a damaged or hand-edited
+// file) is a group that cannot be found like any other, and the member keeps
+// its flag for the next start until the user links or unlinks it. (The
+// re-link dialog is not among this program's resources: it ends at once.)
 TEST_F(NotesFile, MemberWithoutItsGroupIsReportedForReAlignment)
 {
-    ASSERT_EQ(MakeNote(0, 0), 0);
-    ZettlyTable[0].isMember = 1;
-    ZettlyTable[0].groupSlot = 5; // no such group
-    ASSERT_EQ(SaveZettlies(nullptr), 0);
-    MessageBoxRecorder boxes;
-    ASSERT_EQ(Reload(), 1);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].caption, RE_ALIGN_CAPTION);
+    for (int group : {5, 300, -1, (int)ZETTLY_DEFAULT_SLOT}) {
+        ASSERT_EQ(MakeNote(0, 0), 0);
+        ZettlyTable[0].isMember = 1;
+        ZettlyTable[0].groupSlot = group; // no such group
+        // New notes are copied from the defaults: they start in no group.
+        ZettlyTable[ZETTLY_DEFAULT_SLOT].isMember = 1;
+        ZettlyTable[ZETTLY_DEFAULT_SLOT].groupSlot = group;
+        ASSERT_EQ(SaveZettlies(nullptr), 0);
+        for (int start = 0; start < 2; ++start) {
+            MessageBoxRecorder boxes;
+            ASSERT_EQ(Reload(), 1);
+            ASSERT_EQ(boxes.Boxes().size(), 1u) << group;
+            EXPECT_EQ(boxes.Boxes()[0].caption, RE_ALIGN_CAPTION);
+            EXPECT_EQ(ZettlyTable[0].isMember, 1) << group;
+            EXPECT_EQ(ZettlyTable[0].groupSlot, group);
+            EXPECT_EQ(ZettlyTable[ZETTLY_DEFAULT_SLOT].isMember, 0);
+            ASSERT_EQ(SaveZettlies(nullptr), 0);
+        }
+        DestroyAllNotes();
+    }
 }
 
 TEST_F(NotesFile, MissingMarkerOffersRollBackAndBothAnswersWork)

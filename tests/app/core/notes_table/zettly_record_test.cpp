@@ -157,7 +157,7 @@ TEST(ZettlyRecordSanitise, TerminatesStringsAndClampsHostileValues)
     EXPECT_GE(r.windowRect.right, r.windowRect.left);
     EXPECT_GE(r.windowRect.bottom, r.windowRect.top);
     EXPECT_LE(r.unrolledRect.right, 32767);
-    EXPECT_EQ(r.isMember, 0) << "group slot 0x7F7F7F7F is out of range";
+    EXPECT_EQ(r.isMember, 0) << "a group is no member";
     EXPECT_EQ(r.alarmActive, 0) << "alarm fields out of range";
     EXPECT_EQ(r.textColour >> 24, 0u);
     // 0x7F7F7F7F pixels high: GDI would build glyphs of gigabytes for the title.
@@ -169,8 +169,11 @@ TEST(ZettlyRecordSanitise, TerminatesStringsAndClampsHostileValues)
         EXPECT_LE(font->lfItalic, 1);
     }
     r.titleFont.lfHeight = -65536;
+    r.isGroup = 0;
+    r.isMember = 0x7F7F7F7F;
     SanitiseZettlyRecord(&r, ZETTLY_SANITISE_KEEP_GROUP);
     EXPECT_EQ(r.titleFont.lfHeight, -2730);
+    EXPECT_EQ(r.isMember, 1) << "a member of group slot 0x7F7F7F7F stays one, to be re-linked";
 }
 
 // The control writes the face name into the note's saved text unescaped.

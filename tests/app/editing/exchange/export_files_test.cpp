@@ -7,7 +7,9 @@
 #include "editing/exchange/exchange_ids.h"
 #include "editing/exchange/export_files.h"
 #include "editing/exchange/export_record.h"
+#include "core/note_window/group_window.h"
 #include "core/note_window/note_commands.h"
+#include "core/note_window/window_creation.h"
 #include "core/notes_table/rich_text_stream.h"
 #include "exchange_fixture.h"
 #include "test_support.h"
@@ -266,17 +268,36 @@ TEST_F(ExportFiles, FolderExportKeepsNotesOfTheSameTitleApartAndReportsFailures)
     EXPECT_EQ(texts, (std::vector<std::string>{"one", "three", "two"}));
 }
 
-TEST_F(ExportFiles, GroupExportTakesOnlyThatGroupsMembers)
+// Export All takes every window, a group's own (which has no text: its file
+// is its record alone) as well as its members'; a group's export takes only
+// its members.
+TEST_F(ExportFiles, ExportAllWritesEveryWindowsFileAndAGroupExportItsMembers)
 {
+    RegisterGroupClass(GetModuleHandleA(nullptr));
+    int group = FindFreeZettlySlot();
+    ASSERT_GE(group, 0);
+    CloneZettly(ZETTLY_DEFAULT_SLOT, group);
+    ZettlyTable[group].isGroup = 1;
+    ASSERT_EQ(CreateZettlyWindow(nullptr, group, TRUE, TRUE), 0);
+    ASSERT_EQ(ZettlyTable[group].editWindow, nullptr);
     int member = NewNote("In", "in group");
-    int other = NewNote("Out", "not in group");
-    ZettlyTable[member].isMember = 1;
-    ZettlyTable[member].groupSlot = 9;
-    ZettlyTable[other].isMember = 1;
-    ZettlyTable[other].groupSlot = 8;
-    EXPECT_EQ(ExportZettliesToFolderPath(folder.Path().c_str(), 9, nullptr), 1);
-    EXPECT_NE(ReadFileBytes(Path("In.exp")), "<missing>");
-    EXPECT_EQ(ReadFileBytes(Path("Out.exp")), "<missing>");
+    ASSERT_GE(NewNote("Out", "not in group"), 0);
+    ASSERT_EQ(AttachToGroup(group, member), 0);
+
+    std::vector<std::string> failed;
+    EXPECT_EQ(ExportZettliesToFolderPath(folder.Path().c_str(), -1, &failed), 3);
+    EXPECT_TRUE(failed.empty()) << failed[0];
+    std::string groupFile = ReadFileBytes(Path("[" + std::to_string(group) + "].exp"));
+    ASSERT_EQ(groupFile.size(), 18u + 744u);
+    EXPECT_EQ(groupFile.substr(0, 18), std::string("ZettlyExport V1.8\x1A"));
+    EXPECT_EQ(groupFile[18 + 624], 1) << "the record of a group";
+    EXPECT_EQ(ReadFileBytes(Path("In.exp")).substr(18 + 744, 5), "{\\rtf");
+    EXPECT_EQ(ReadFileBytes(Path("Out.exp")).substr(18 + 744, 5), "{\\rtf");
+
+    ScopedTempFolder groupFolder;
+    EXPECT_EQ(ExportZettliesToFolderPath(groupFolder.Path().c_str(), group, nullptr), 1);
+    EXPECT_NE(ReadFileBytes(groupFolder.Path() + "\\In.exp"), "<missing>");
+    EXPECT_EQ(ReadFileBytes(groupFolder.Path() + "\\Out.exp"), "<missing>");
 }
 
 TEST_F(ExportFiles, InsertOverwritesAppendsOrCreatesAndRefusesEmptyContent)

@@ -490,6 +490,63 @@ TEST(JpegSimdDecoder, DataEndingEarlyReadsAlikeOnEveryType)
     ApplyForcedCpuTypeFromEnvironment();
 }
 
+// Data whose blocks are all whole, without the end marker, and then a few
+// bytes more that end on a lone 0xFF (a marker cut off): damaged data on
+// every type, from memory and from a file, however far past the last block
+// the 0xFF lies, with the pixels of the same data without it. The packed
+// decoders, whose refill reads further ahead, met the 0xFF and reported the
+// damage; the generic one, stopping short of it, did not.
+TEST(JpegSimdDecoder, ALoneFFAfterTheLastBlockReadsAlikeOnEveryType)
+{
+    for (bool progressive : {false, true}) {
+        Pixels pixels = MakePixels(160, 120, 3, 9);
+        Bitmap bitmap = LayOut(pixels, JPG_COLOUR_RGB, 3, 0, false);
+        EncodeSettings settings;
+        settings.progressive = progressive;
+        Bytes whole;
+        ASSERT_EQ(0, EncodeToMemory(bitmap, settings, &whole));
+        ASSERT_EQ(whole[whole.size() - 2], 0xFF);
+        // The data up to the end marker, and for the progressive picture
+        // up to the end of the data of its last scan but one.
+        std::vector<size_t> ends = {whole.size() - 2}, scans;
+        for (size_t i = 0; i + 3 < whole.size(); i++)
+            if (whole[i] == 0xFF && whole[i + 1] == JPG_SOS)
+                scans.push_back(i);
+        if (progressive) {
+            ASSERT_GE(scans.size(), 2u);
+            size_t sos = scans[scans.size() - 2];
+            size_t i = sos + 2 + (whole[sos + 2] << 8 | whole[sos + 3]);
+            while (!(whole[i] == 0xFF && whole[i + 1] != 0 && (whole[i + 1] & 0xF8) != JPG_RST0))
+                i++;
+            ends.push_back(i);
+        }
+        for (size_t end : ends)
+            for (int zeros = 0; zeros <= 9; zeros++)
+                for (int fills : {1, 2})
+                    for (bool fromFile : {false, true}) {
+                        Bytes plain(whole.begin(), whole.begin() + end);
+                        plain.insert(plain.end(), zeros, 0);
+                        Bytes cut = plain;
+                        cut.insert(cut.end(), fills, 0xFF);
+                        bool complete = end + 2 == whole.size();
+                        std::string what = std::string(progressive ? "progressive" : "4:2:0") +
+                                           (complete ? "" : " without its last scan") + ", " +
+                                           std::to_string(zeros) + " zeros, " + std::to_string(fills) + " 0xFF" +
+                                           (fromFile ? ", file" : "");
+                        BitmapRead read;
+                        for (int type = 0; type <= 6; type++) {
+                            std::string on = what + ", type " + std::to_string(type);
+                            std::vector<uint8_t> expected, dib;
+                            int result = ReadOnType(type, plain, fromFile, read, &expected);
+                            EXPECT_EQ(complete ? 0 : JPG_ERR_EOF, result) << on;
+                            EXPECT_EQ(JPG_ERR_DATA, ReadOnType(type, cut, fromFile, read, &dib)) << on;
+                            EXPECT_TRUE(dib == expected) << on;
+                        }
+                    }
+    }
+    ApplyForcedCpuTypeFromEnvironment();
+}
+
 // Restart markers renumbered out of their order (as a tool that joins or
 // cuts streams may leave them): any of RST0..RST7 ends its interval, so the
 // picture reads whole, as with its markers in order, on every type and in a
