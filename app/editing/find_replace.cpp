@@ -5,6 +5,7 @@
 
 #include "core/notes_table/zettly_record.h"
 #include "editing_ids.h"
+#include "redraw_hold.h"
 #include "ui_seams.h"
 
 // One opening of the dialog, from FindText or ReplaceText to its end: the
@@ -230,7 +231,9 @@ LRESULT OnFindReplaceMessage(HWND note, int slot, LPARAM lParam)
         else if (request.Flags & FR_REPLACE)
             OnFindOrReplace(opening, note, &text, true);
         else if (request.Flags & FR_REPLACEALL) {
+            bool held = HoldRedraw(edit);
             ReplaceAllIn(&text, RequestOf(&request));
+            ReleaseRedraw(edit, held);
             BeginFindPass(&opening->pass, text.Selection().end);
         }
     }

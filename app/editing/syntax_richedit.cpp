@@ -2,6 +2,7 @@
 
 #include <richedit.h>
 
+#include "redraw_hold.h"
 #include "syntax_config.h"
 
 void RichEditSyntaxText::Select(long start, long end)
@@ -87,5 +88,8 @@ int SyntaxFormatRange(HWND edit, int language, LONG start, LONG end, COLORREF ba
     if (!FindSyntaxLanguage(CurrentSyntaxTable(), language))
         return -1;
     RichEditSyntaxText text(edit);
-    return FormatSyntaxRange(CurrentSyntaxTable(), &text, language, start, end, baseColour);
+    bool held = HoldRedraw(edit);
+    int result = FormatSyntaxRange(CurrentSyntaxTable(), &text, language, start, end, baseColour);
+    ReleaseRedraw(edit, held);
+    return result;
 }
