@@ -459,8 +459,24 @@ static LRESULT OnEditDrawItem(HWND edit, ZettlyEditState *s, WPARAM wParam, LPAR
     return Default(edit, s, WM_DRAWITEM, wParam, lParam);
 }
 
+// Whether the control is about to undo or redo: by the messages, or by its
+// own keys, Ctrl+Z and Ctrl+Y.
+static bool UndoesOrRedoes(UINT message, WPARAM wParam)
+{
+    if (message == EM_UNDO || message == WM_UNDO || message == EM_REDO)
+        return true;
+    return message == WM_KEYDOWN && (wParam == 'Z' || wParam == 'Y') &&
+           (GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000);
+}
+
 static LRESULT Dispatch(HWND edit, ZettlyEditState *s, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Wine's control marks a web address it detects only after it has closed
+    // the edit's undo step, and the next undo then fails the control's own
+    // check and ends the program. Closing the typing first takes the marking
+    // into a step of its own.
+    if (UndoesOrRedoes(message, wParam))
+        Default(edit, s, EM_STOPGROUPTYPING, 0, 0);
     switch (message) {
     case WM_DESTROY:
         if (EditToolbarWindow && Editing().editBarSlot(EditToolbarWindow) == s->slot)

@@ -754,3 +754,63 @@ TEST_F(EditorCommands, ALineCaretIsLoweredOnceInEachNote)
     POINT again = caretAfterRefreshes(first, &unused);
     EXPECT_EQ(again.y, inFirst.y) << "the first note's caret stands where it stood";
 }
+
+namespace {
+
+void Type(HWND edit, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        SendMessageA(edit, WM_CHAR, (WPARAM)(unsigned char)*c, 1);
+}
+
+// Holds Ctrl down for this thread's key state while it lives.
+struct ControlHeld {
+    BYTE before[256];
+    ControlHeld()
+    {
+        GetKeyboardState(before);
+        BYTE held[256];
+        std::memcpy(held, before, sizeof held);
+        held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
+        SetKeyboardState(held);
+    }
+    ~ControlHeld() { SetKeyboardState(before); }
+};
+
+} // namespace
+
+// Wine's control marks a web address it detects after the edit that ended
+// it; undoing that edit then failed the control's own check and ended the
+// program, with every change since the last save.
+TEST_F(EditorCommands, UndoAfterAWebAddressWasTypedUndoesAndTheProgramGoesOn)
+{
+    int slot = NewNote();
+    ASSERT_GE(slot, 0);
+    HWND edit = Edit(slot);
+    SetFocus(edit);
+    struct Way {
+        const char *typed;
+        void (*undo)(HWND edit);
+    } const ways[] = {
+        {"see www.example.com ", [](HWND e) { SendMessageA(e, EM_UNDO, 0, 0); }},
+        {"or www.example.org.", [](HWND e) { SendMessageA(e, WM_UNDO, 0, 0); }},
+        {"at www.example.net ",
+         [](HWND e) {
+             ControlHeld control;
+             SendMessageA(e, WM_KEYDOWN, 'Z', 1);
+             SendMessageA(e, WM_KEYUP, 'Z', 0xC0000001);
+         }},
+        {"to www.example.edu ", [](HWND e) { SendMessageA(e, WM_COMMAND, CMD_EDIT_UNDO, 0); }},
+    };
+    for (const Way &way : ways) {
+        std::string before = Text(edit);
+        Type(edit, way.typed);
+        // Wine's control groups typing its own way: undo step by step.
+        int steps = 0;
+        for (size_t most = std::strlen(way.typed) + 2; Text(edit) != before && most; --most) {
+            way.undo(edit);
+            ++steps;
+        }
+        EXPECT_EQ(Text(edit), before) << way.typed << " after " << steps << " undos";
+    }
+}
