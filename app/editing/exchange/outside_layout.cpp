@@ -1,6 +1,7 @@
 #include "outside_layout.h"
 
 #include <cstring>
+#include <new>
 
 #include "core/notes_table/rich_text_check.h"
 #include "layout_request.h"
@@ -97,32 +98,6 @@ bool HelperRunning(const Session *s)
     return s->helper && WaitForSingleObject(s->helper, 0) == WAIT_TIMEOUT;
 }
 
-bool StartHelper(Session *s)
-{
-    ForgetHelper(s, false);
-    char program[MAX_PATH];
-    if (Settings.program)
-        lstrcpynA(program, Settings.program, sizeof program);
-    else if (!GetModuleFileNameA(nullptr, program, sizeof program))
-        return false;
-    char command[MAX_PATH + LAYOUT_NAME_CHARS + 32];
-    wsprintfA(command, "\"%s\" %s %s", program, LAYOUT_HELPER_SWITCH, s->name);
-    // Started in the program's folder: a helper must not hold the data
-    // folder open.
-    char folder[MAX_PATH];
-    bool inFolder = GetProgramFolder(folder, sizeof folder);
-    STARTUPINFOA start = {};
-    start.cb = sizeof start;
-    PROCESS_INFORMATION process;
-    if (!CreateProcessA(program, command, nullptr, nullptr, FALSE, 0, nullptr,
-                        inFolder ? folder : nullptr, &start, &process))
-        return false;
-    CloseHandle(process.hThread);
-    s->helper = process.hProcess;
-    ++s->helpersStarted;
-    return true;
-}
-
 // Paints the program's windows and answers what is sent to them; input and
 // everything else posted waits for the program's own loop.
 void ServeMessages(void)
@@ -133,11 +108,107 @@ void ServeMessages(void)
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
+enum { WAITED_ON = -1, WAIT_BROKEN = -2 };
+
+// Waits for one of handles (up to two) at most ms, answering meanwhile: the
+// index of the one that came, WAITED_ON, or WAIT_BROKEN.
+int WaitServing(DWORD count, const HANDLE *handles, DWORD ms)
+{
+    DWORD got = MsgWaitForMultipleObjects(count, handles, FALSE, ms, QS_SENDMESSAGE | QS_PAINT);
+    if (got < WAIT_OBJECT_0 + count)
+        return (int)(got - WAIT_OBJECT_0);
+    if (got == WAIT_OBJECT_0 + count)
+        ServeMessages();
+    return got == WAIT_FAILED ? WAIT_BROKEN : WAITED_ON;
+}
+
+// A helper being started. Wine's CreateProcess returns only once the new
+// process has begun, a tenth of a second and on a busy machine far more, so
+// it runs on a thread of its own while the program answers. Whichever side
+// lets go last ends a helper the program did not take.
+struct Launch {
+    char program[MAX_PATH];
+    char command[MAX_PATH + LAYOUT_NAME_CHARS + 32];
+    char folder[MAX_PATH];
+    bool inFolder;
+    HANDLE process;
+    volatile LONG holders;
+};
+
+void LetGoOfLaunch(Launch *launch)
+{
+    if (InterlockedDecrement(&launch->holders) != 0)
+        return;
+    if (launch->process) {
+        TerminateProcess(launch->process, EXIT_ENDED_BY_PROGRAM);
+        CloseHandle(launch->process);
+    }
+    delete launch;
+}
+
+DWORD WINAPI LaunchHelper(void *parameter)
+{
+    Launch *launch = (Launch *)parameter;
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process;
+    if (CreateProcessA(launch->program, launch->command, nullptr, nullptr, FALSE, 0, nullptr,
+                       launch->inFolder ? launch->folder : nullptr, &start, &process)) {
+        CloseHandle(process.hThread);
+        launch->process = process.hProcess;
+    }
+    LetGoOfLaunch(launch);
+    return 0;
+}
+
 enum Outcome { ANSWERED, HELPER_ENDED, PAST_DEADLINE };
 
-Outcome WaitForAnswer(Session *s, int32_t sequence)
+// Starts a helper on the session (ANSWERED when it runs), giving up at the
+// start deadline counted from asked.
+Outcome StartHelper(Session *s, DWORD asked)
 {
-    DWORD begun = GetTickCount();
+    ForgetHelper(s, false);
+    Launch *launch = new (std::nothrow) Launch();
+    if (!launch)
+        return HELPER_ENDED;
+    if (Settings.program)
+        lstrcpynA(launch->program, Settings.program, sizeof launch->program);
+    else if (!GetModuleFileNameA(nullptr, launch->program, sizeof launch->program)) {
+        delete launch;
+        return HELPER_ENDED;
+    }
+    wsprintfA(launch->command, "\"%s\" %s %s", launch->program, LAYOUT_HELPER_SWITCH, s->name);
+    // Started in the program's folder: a helper must not hold the data
+    // folder open.
+    launch->inFolder = GetProgramFolder(launch->folder, sizeof launch->folder);
+    launch->holders = 2;
+    HANDLE thread = CreateThread(nullptr, 64 * 1024, LaunchHelper, launch,
+                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (!thread) {
+        delete launch;
+        return HELPER_ENDED;
+    }
+    int got = WAITED_ON;
+    for (DWORD spent; got == WAITED_ON && (spent = GetTickCount() - asked) < Settings.startDeadlineMs;) {
+        DWORD step = Settings.startDeadlineMs - spent;
+        got = WaitServing(1, &thread, step < WAIT_STEP_MS ? step : (DWORD)WAIT_STEP_MS);
+    }
+    CloseHandle(thread);
+    Outcome outcome = got == WAITED_ON ? PAST_DEADLINE : HELPER_ENDED;
+    if (got == 0 && launch->process) {
+        s->helper = launch->process;
+        launch->process = nullptr;
+        ++s->helpersStarted;
+        outcome = ANSWERED;
+    }
+    LetGoOfLaunch(launch);
+    return outcome;
+}
+
+// The start deadline counts from asked.
+Outcome WaitForAnswer(Session *s, int32_t sequence, DWORD asked)
+{
+    DWORD begun = asked;
     DWORD limit = Settings.startDeadlineMs;
     bool taken = false;
     for (;;) {
@@ -152,15 +223,13 @@ Outcome WaitForAnswer(Session *s, int32_t sequence)
         DWORD spent = GetTickCount() - begun;
         if (spent >= limit)
             return PAST_DEADLINE;
-        DWORD step = limit - spent < WAIT_STEP_MS ? limit - spent : WAIT_STEP_MS;
+        DWORD step = limit - spent < WAIT_STEP_MS ? limit - spent : (DWORD)WAIT_STEP_MS;
         HANDLE waits[2] = {s->answered, s->helper};
-        DWORD got = MsgWaitForMultipleObjects(2, waits, FALSE, step, QS_SENDMESSAGE | QS_PAINT);
-        if (got == WAIT_OBJECT_0 + 1)
+        int got = WaitServing(2, waits, step);
+        if (got == 1)
             // A helper ending at its budget answers first.
             return s->block->answered == sequence ? ANSWERED : HELPER_ENDED;
-        if (got == WAIT_OBJECT_0 + 2)
-            ServeMessages();
-        else if (got == WAIT_FAILED)
+        if (got == WAIT_BROKEN)
             return HELPER_ENDED;
     }
 }
@@ -184,7 +253,10 @@ Outcome Ask(Session *s, const std::string &request, LayoutFigures *figures)
     lstrcpynA(s->block->requestName, name, sizeof s->block->requestName);
     InterlockedExchange((volatile LONG *)&s->block->asked, sequence);
     SetEvent(s->asked);
-    Outcome outcome = HelperRunning(s) || StartHelper(s) ? WaitForAnswer(s, sequence) : HELPER_ENDED;
+    DWORD asked = GetTickCount();
+    Outcome outcome = HelperRunning(s) ? ANSWERED : StartHelper(s, asked);
+    if (outcome == ANSWERED)
+        outcome = WaitForAnswer(s, sequence, asked);
     if (outcome == ANSWERED) {
         figures->verdict = s->block->verdict;
         figures->milliseconds = s->block->milliseconds;

@@ -266,18 +266,22 @@ public:
                   ++sent;
                   Sleep(20);
               }
+              left = true;
           })
     {
     }
     ~Sender() { Stop(); }
+    // Answers what the thread is sending while it leaves: a join alone
+    // would leave its last message unanswered.
     void Stop()
     {
         stop = true;
+        PumpUntil([this] { return left.load(); }, timeoutMs * 2);
         if (thread.joinable())
             thread.join();
     }
     DWORD timeoutMs = ScaledWait(5000);
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{false}, left{false};
     std::atomic<int> sent{0}, unanswered{0};
 
 private:
