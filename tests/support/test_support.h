@@ -156,3 +156,9 @@ std::vector<StartedProcess> ProcessesStartedBy(HANDLE process, DWORD id);
 HWND WaitForDialog(const char *caption, DWORD timeoutMs);
 HWND WaitForDialog(const ChildProgram &owner, const char *caption, DWORD timeoutMs);
 std::string DialogMessageText(HWND dialog);
+
+// Benchmarks' clocks, in milliseconds: the performance counter, and the
+// processor time of the calling thread; and the middle of a run's figures.
+double MillisecondsNow(void);
+double ThreadProcessorMs(void);
+double MedianOf(std::vector<double> values);

@@ -148,49 +148,6 @@ void HandlePendingMessages(void)
     }
 }
 
-// Draws the control's client area once, as the note's first showing of the
-// text does: along some runs Wine's control spends longer drawing the text
-// than laying it out. Into a bitmap, so that nothing shows on the screen.
-void DrawOnce(HWND edit)
-{
-    RECT client;
-    if (!GetClientRect(edit, &client) || client.right <= 0 || client.bottom <= 0)
-        return;
-    HDC screen = GetDC(nullptr);
-    HDC memory = screen ? CreateCompatibleDC(screen) : nullptr;
-    HBITMAP bitmap = memory ? CreateCompatibleBitmap(screen, client.right, client.bottom) : nullptr;
-    if (bitmap) {
-        HGDIOBJ previous = SelectObject(memory, bitmap);
-        SendMessageA(edit, WM_PRINTCLIENT, (WPARAM)memory, PRF_CLIENT | PRF_ERASEBKGND);
-        SelectObject(memory, previous);
-        DeleteObject(bitmap);
-    }
-    if (memory)
-        DeleteDC(memory);
-    if (screen)
-        ReleaseDC(nullptr, screen);
-}
-
-// A window with a note's frame, where the note would stand, holding an
-// editor made as the note makes its own. Slot 0 of this process's own table
-// holds the record, since the editor's place follows the record's title font.
-HWND MakeNoteFrame(const ZettlyRecord &record, HWND *edit, HFONT *font)
-{
-    ZettlyRecord *z = &ZettlyTable[0];
-    *z = record;
-    z->windowRect = ClampCreationRect(z->windowRect, GetSystemMetrics(SM_CXSCREEN),
-                                      GetSystemMetrics(SM_CYSCREEN));
-    DWORD exStyle = WS_EX_TOOLWINDOW | (z->thinBorder ? WS_EX_STATICEDGE : 0);
-    const ZettlyRect &r = z->windowRect;
-    HWND frame = CreateWindowExA(exStyle, FRAME_CLASS, "", WS_POPUP | WS_THICKFRAME, r.left, r.top,
-                                 r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-    *edit = frame ? CreateNoteEditor(frame, 0, z) : nullptr;
-    *font = CreateFontIndirectA(AsLOGFONT(&z->editFont));
-    if (*edit)
-        PrepareNoteEditor(*edit, z, *font);
-    return frame;
-}
 
 void LayOut(Helper *h, const LayoutRequest &request)
 {
@@ -217,7 +174,7 @@ void LayOut(Helper *h, const LayoutRequest &request)
         int put = PutTextIntoEditor(edit, request.way, request.text, request.textBytes);
         HandlePendingMessages();
         if (put == 0)
-            DrawOnce(edit);
+            DrawEditorOnce(edit);
         ULONGLONG ms = ProcessorMs() - h->startMs;
         ULONGLONG bytes = MemoryTaken(h);
         if (InterlockedCompareExchange(&h->measuring, 0, 1) != 1)
@@ -278,6 +235,29 @@ HANDLE OpenSessionEvent(const char *session, const char *suffix)
 
 } // namespace
 
+HWND MakeNoteFrame(const ZettlyRecord &record, HWND *edit, HFONT *font)
+{
+    *edit = nullptr;
+    *font = nullptr;
+    if (RegisterWindowClass(GetModuleHandleA(nullptr), FRAME_CLASS, DefWindowProcA,
+                            {0, nullptr, nullptr}) != 0)
+        return nullptr;
+    ZettlyRecord *z = &ZettlyTable[0];
+    *z = record;
+    z->windowRect = ClampCreationRect(z->windowRect, GetSystemMetrics(SM_CXSCREEN),
+                                      GetSystemMetrics(SM_CYSCREEN));
+    DWORD exStyle = WS_EX_TOOLWINDOW | (z->thinBorder ? WS_EX_STATICEDGE : 0);
+    const ZettlyRect &r = z->windowRect;
+    HWND frame = CreateWindowExA(exStyle, FRAME_CLASS, "", WS_POPUP | WS_THICKFRAME, r.left, r.top,
+                                 r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    *edit = frame ? CreateNoteEditor(frame, 0, z) : nullptr;
+    *font = CreateFontIndirectA(AsLOGFONT(&z->editFont));
+    if (*edit)
+        PrepareNoteEditor(*edit, z, *font);
+    return frame;
+}
+
 bool IsLayoutHelperCommandLine(const char *commandLine)
 {
     if (!commandLine)
@@ -312,9 +292,6 @@ int RunLayoutHelper(const char *commandLine)
     // another process yet.
     HANDLE parent = OpenProcess(SYNCHRONIZE, FALSE, block->parentProcess);
     if (!LoadLibraryA(RICH_EDIT_LIBRARY))
-        return EXIT_NO_SESSION;
-    if (RegisterWindowClass(GetModuleHandleA(nullptr), FRAME_CLASS, DefWindowProcA,
-                            {0, nullptr, nullptr}) != 0)
         return EXIT_NO_SESSION;
     HANDLE watch = CreateThread(nullptr, 0, WatchLayout, h, 0, nullptr);
     if (!watch)

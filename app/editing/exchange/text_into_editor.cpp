@@ -35,3 +35,23 @@ int PutTextIntoEditor(HWND edit, int way, const char *text, size_t bytes)
     }
     return -1;
 }
+
+void DrawEditorOnce(HWND edit)
+{
+    RECT client;
+    if (!GetClientRect(edit, &client) || client.right <= 0 || client.bottom <= 0)
+        return;
+    HDC screen = GetDC(nullptr);
+    HDC memory = screen ? CreateCompatibleDC(screen) : nullptr;
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(screen, client.right, client.bottom) : nullptr;
+    if (bitmap) {
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        SendMessageA(edit, WM_PRINTCLIENT, (WPARAM)memory, PRF_CLIENT | PRF_ERASEBKGND);
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+    }
+    if (memory)
+        DeleteDC(memory);
+    if (screen)
+        ReleaseDC(nullptr, screen);
+}

@@ -8,3 +8,7 @@
 
 // 0, or -1 when the control reported an error reading the text.
 int PutTextIntoEditor(HWND edit, int way, const char *text, size_t bytes);
+// Draws the control's client area once, into a bitmap, as the note's first
+// showing of the text does: along some runs Wine's control spends longer
+// drawing the text than laying it out, and the helper counts that too.
+void DrawEditorOnce(HWND edit);

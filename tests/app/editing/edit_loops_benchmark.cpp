@@ -32,11 +32,13 @@
 
 #include "core/note_editor/editor_ids.h"
 #include "core/notes_table/rich_text_stream.h"
+#include "editing/exchange/layout_helper.h"
 #include "editing/find_replace.h"
 #include "editing/redraw_hold.h"
 #include "editing/syntax_config.h"
 #include "editing/syntax_richedit.h"
 #include "editing_notes.h"
+#include "test_support.h"
 
 namespace {
 
@@ -47,37 +49,17 @@ enum { NOTE_WIDTH = 300, NOTE_HEIGHT = 200 };
 // A language for the planted runs: its one operator is the planted word.
 const char PlantedLanguage[] = "\n{Planted}\nOP|1||128,0,128|elk\n";
 
-double Now()
-{
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * (double)now.QuadPart / (double)frequency.QuadPart;
-}
-
-double ThreadTime()
-{
-    FILETIME created, ended, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
-    ULONGLONG k = ((ULONGLONG)kernel.dwHighDateTime << 32) | kernel.dwLowDateTime;
-    ULONGLONG u = ((ULONGLONG)user.dwHighDateTime << 32) | user.dwLowDateTime;
-    return (double)(k + u) / 10000.0;
-}
-
 struct Cost {
     double wall = 0, processor = 0;
 };
 
 struct Clock {
-    double wall = Now(), processor = ThreadTime();
-    Cost Read() const { return Cost{Now() - wall, ThreadTime() - processor}; }
+    double wall = MillisecondsNow(), processor = ThreadProcessorMs();
+    Cost Read() const
+    {
+        return Cost{MillisecondsNow() - wall, ThreadProcessorMs() - processor};
+    }
 };
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Handles messages until none has come for 100 ms: what a run left to paint
 // belongs to that run, not to the next one's timing.
@@ -195,61 +177,24 @@ HWND NewNote(const Shape &shape, const std::string &rtf)
     return slot < 0 ? nullptr : Filled(ZettlyTable[slot].editWindow, rtf);
 }
 
-LRESULT CALLBACK BareFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// What a note's control is made with, taken from a note of each shape.
-struct ControlMake {
-    DWORD style, extendedStyle;
-    RECT place; // in the note's client area
-    HFONT font;
-    COLORREF background;
-};
-
-ControlMake NoteControlMake(const Shape &shape)
-{
-    HWND edit = NewNote(shape, RichText("x"));
-    ControlMake make = {};
-    make.style = (DWORD)GetWindowLongA(edit, GWL_STYLE);
-    make.extendedStyle = (DWORD)GetWindowLongA(edit, GWL_EXSTYLE);
-    GetWindowRect(edit, &make.place);
-    MapWindowPoints(nullptr, GetParent(edit), (POINT *)&make.place, 2);
-    LOGFONTA font = {};
-    GetObjectA((HFONT)SendMessageA(edit, WM_GETFONT, 0, 0), sizeof font, &font);
-    make.font = CreateFontIndirectA(&font);
-    make.background = ZettlyTable[FindZettlyByEdit(edit)].backColour;
-    DestroyWindow(GetParent(edit));
-    Settle();
-    return make;
-}
-
 // The control as a note makes it (styles, place, font, margins, limit, links,
-// events, colour, wrap), in a plain frame the note's size, without the note's
-// subclass.
+// wrap, colour), in a frame such as the note's, without the note's subclass:
+// as the layout helper makes it.
 HWND NewBareControl(const Shape &shape, const std::string &rtf)
 {
-    static ControlMake makes[2];
-    ControlMake &make = makes[shape.wrap];
-    if (!make.font)
-        make = NoteControlMake(shape);
-    HWND frame = CreateWindowExA(0, "ZtBenchFrame", "", WS_POPUP | WS_VISIBLE, 100, 100,
-                                 NOTE_WIDTH, NOTE_HEIGHT, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-    HWND edit = CreateWindowExA(make.extendedStyle, RICH_EDIT_CLASS, "", make.style,
-                                make.place.left, make.place.top,
-                                make.place.right - make.place.left,
-                                make.place.bottom - make.place.top, frame, (HMENU)1,
-                                GetModuleHandleA(nullptr), nullptr);
-    if (shape.wrap)
-        SendMessageA(edit, EM_SETTARGETDEVICE, 0, 0);
-    SendMessageA(edit, EM_LIMITTEXT, 0x7FFFFFFE, 0);
-    SendMessageA(edit, WM_SETFONT, (WPARAM)make.font, TRUE);
-    SendMessageA(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-    SendMessageA(edit, EM_AUTOURLDETECT, TRUE, 0);
-    SendMessageA(edit, EM_SETEVENTMASK, 0, SendMessageA(edit, EM_GETEVENTMASK, 0, 0) | ENM_LINK);
-    SendMessageA(edit, EM_SETBKGNDCOLOR, 0, make.background);
+    ZettlyRecord z = ZettlyTable[ZETTLY_DEFAULT_SLOT];
+    z.wordWrap = shape.wrap ? 1 : 0;
+    z.windowRect = ZettlyRect{100, 100, 100 + NOTE_WIDTH, 100 + NOTE_HEIGHT};
+    HWND edit;
+    // The last control's font: that control is gone.
+    static HFONT font;
+    if (font)
+        DeleteObject(font);
+    HWND frame = MakeNoteFrame(z, &edit, &font);
+    if (!edit)
+        return nullptr;
+    SendMessageA(edit, EM_SETBKGNDCOLOR, 0, z.backColour);
+    ShowWindow(frame, SW_SHOWNOACTIVATE);
     return Filled(edit, rtf);
 }
 
@@ -327,139 +272,17 @@ void FormatProgram(HWND edit, int language)
     SendMessageA(edit, WM_COMMAND, CMD_EDIT_SYNTAX_FIRST + language, 0);
 }
 
-// ---------------------------------------------------------------- where a loop's time goes
-
-enum Step { FIND, SELECT, READ_SELECTION, REPLACE, SCROLL, READ_TEXT, FORMAT, STEPS };
-const char *const StepNames[STEPS] = {"search", "select", "read the selection", "replace",
-                                      "scroll to the caret", "read text", "format"};
-
-struct StepTimes {
-    double wall[STEPS] = {}, processor[STEPS] = {};
-    int calls[STEPS] = {};
-    void Add(Step step, const Clock &clock)
-    {
-        Cost c = clock.Read();
-        wall[step] += c.wall;
-        processor[step] += c.processor;
-        ++calls[step];
-    }
-};
-
-// The loop's control, each request timed by kind.
-class TimedText : public SearchableText {
-public:
-    TimedText(HWND edit, StepTimes *times) : text(edit), times(times) {}
-    TextSpan Selection() override
-    {
-        Clock c;
-        TextSpan span = text.Selection();
-        times->Add(READ_SELECTION, c);
-        return span;
-    }
-    void Select(TextSpan span) override
-    {
-        Clock c;
-        text.Select(span);
-        times->Add(SELECT, c);
-    }
-    TextSpan Find(long from, long to, const char *what, unsigned flags) override
-    {
-        Clock c;
-        TextSpan found = text.Find(from, to, what, flags);
-        times->Add(FIND, c);
-        return found;
-    }
-    void ReplaceSelection(const char *with) override
-    {
-        Clock c;
-        text.ReplaceSelection(with);
-        times->Add(REPLACE, c);
-    }
-    void ScrollToCaret() override
-    {
-        Clock c;
-        text.ScrollToCaret();
-        times->Add(SCROLL, c);
-    }
-
-private:
-    RichEditText text;
-    StepTimes *times;
-};
-
-class TimedSyntaxText : public SyntaxText {
-public:
-    TimedSyntaxText(HWND edit, StepTimes *times) : text(edit), times(times) {}
-    long TextEnd() override { return text.TextEnd(); }
-    long ReadText(long start, long count, char *out) override
-    {
-        Clock c;
-        long n = text.ReadText(start, count, out);
-        times->Add(READ_TEXT, c);
-        return n;
-    }
-    void ApplyBaseFormat(long start, long end, uint32_t baseColour) override
-    {
-        text.ApplyBaseFormat(start, end, baseColour);
-    }
-    void ApplyFormat(long start, long end, const SyntaxFormat &format) override
-    {
-        Clock c;
-        text.ApplyFormat(start, end, format);
-        times->Add(FORMAT, c);
-    }
-    void ReplaceText(long start, long end, const char *with) override
-    {
-        Clock c;
-        text.ReplaceText(start, end, with);
-        times->Add(REPLACE, c);
-    }
-    void ShowSelection(bool show) override { text.ShowSelection(show); }
-
-private:
-    RichEditSyntaxText text;
-    StepTimes *times;
-};
-
-// The messages sent on this thread while the program's command runs, by the
-// class of the window they went to: the note's own per-edit work shows here.
-struct Census {
-    std::vector<std::pair<std::string, int>> byClass;
-};
-Census *Counting;
-
-LRESULT CALLBACK CountMessage(int code, WPARAM wParam, LPARAM lParam)
-{
-    if (code == HC_ACTION && Counting) {
-        const CWPSTRUCT *sent = (const CWPSTRUCT *)lParam;
-        char name[64] = "";
-        GetClassNameA(sent->hwnd, name, sizeof name);
-        auto &all = Counting->byClass;
-        auto it = std::find_if(all.begin(), all.end(), [&](const std::pair<std::string, int> &e) {
-            return e.first == name;
-        });
-        if (it == all.end())
-            all.push_back({name, 1});
-        else
-            ++it->second;
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 struct Figures {
     std::vector<double> wall[CONTENDERS], processor[CONTENDERS];
     int edits[CONTENDERS] = {};
     bool sameText = true;
-    StepTimes steps; // of the bare loop's first run
-    Census census;   // of the program's first run
 };
 
 enum Task { REPLACE_ALL, SYNTAX_FORMAT };
 
 // One run of one contender on a fresh control of the shape.
 Cost RunOnce(Task task, Contender who, const Shape &shape, const std::string &plain,
-             const char *what, int language, bool *sameText, StepTimes *steps = nullptr,
-             Census *census = nullptr)
+             const char *what, int language, bool *sameText)
 {
     std::string rtf = RichText(plain);
     HWND edit = who == PROGRAM ? NewNote(shape, rtf) : NewBareControl(shape, rtf);
@@ -472,11 +295,6 @@ Cost RunOnce(Task task, Contender who, const Shape &shape, const std::string &pl
     std::vector<long> matches;
     for (size_t at = 0; (at = before.find(what, at)) != std::string::npos; at += length)
         matches.push_back((long)at);
-    HHOOK hook = census ? SetWindowsHookExA(WH_CALLWNDPROC, CountMessage, nullptr,
-                                            GetCurrentThreadId())
-                        : nullptr;
-    Counting = census;
-    StepTimes ignored;
     Clock clock;
     // As the program holds it; the painting loop shows what that saves.
     bool held = who == BARE_LOOP || who == CONTROL_ALONE ? HoldRedraw(edit) : false;
@@ -484,7 +302,7 @@ Cost RunOnce(Task task, Contender who, const Shape &shape, const std::string &pl
         if (who == PROGRAM) {
             PressReplaceAll(edit, what, "cat");
         } else if (who == BARE_LOOP || who == BARE_LOOP_PAINTING) {
-            TimedText text(edit, steps ? steps : &ignored);
+            RichEditText text(edit);
             ReplaceAllIn(&text, FindRequest{FR_DOWN, what, "cat"});
         } else {
             ReplaceAlone(edit, matches, "cat");
@@ -493,7 +311,7 @@ Cost RunOnce(Task task, Contender who, const Shape &shape, const std::string &pl
         if (who == PROGRAM) {
             FormatProgram(edit, language);
         } else if (who == BARE_LOOP || who == BARE_LOOP_PAINTING) {
-            TimedSyntaxText text(edit, steps ? steps : &ignored);
+            RichEditSyntaxText text(edit);
             FormatSyntaxRange(CurrentSyntaxTable(), &text, language, 0, -1, RGB(255, 255, 200));
         } else {
             FormatAlone(edit, matches, length);
@@ -503,9 +321,6 @@ Cost RunOnce(Task task, Contender who, const Shape &shape, const std::string &pl
     // Until the note shows the result.
     UpdateWindow(edit);
     Cost cost = clock.Read();
-    Counting = nullptr;
-    if (hook)
-        UnhookWindowsHookEx(hook);
     if (task == REPLACE_ALL && TextOf(edit) != Replaced(before, what, "cat"))
         *sameText = false;
     if (who == PROGRAM)
@@ -523,9 +338,7 @@ void Measure(Task task, const Shape &shape, const std::string &plain, const char
         for (int c = 0; c < CONTENDERS; ++c) {
             // Alternated, so that the machine's drift falls on all alike.
             int who = run % 2 ? CONTENDERS - 1 - c : c;
-            Cost cost = RunOnce(task, (Contender)who, shape, plain, what, language, &f->sameText,
-                                run == 0 && who == BARE_LOOP ? &f->steps : nullptr,
-                                run == 0 && who == PROGRAM ? &f->census : nullptr);
+            Cost cost = RunOnce(task, (Contender)who, shape, plain, what, language, &f->sameText);
             f->wall[who].push_back(cost.wall);
             f->processor[who].push_back(cost.processor);
         }
@@ -540,9 +353,9 @@ void Print(const char *task, const Shape &shape, const Figures &f, int realEdits
     if (realEdits)
         std::printf(" %14s", "at 4,178 edits");
     std::printf("\n");
-    double control = Median(f.wall[CONTROL_ALONE]);
+    double control = MedianOf(f.wall[CONTROL_ALONE]);
     for (int c = 0; c < CONTENDERS; ++c) {
-        double wall = Median(f.wall[c]), cpu = Median(f.processor[c]);
+        double wall = MedianOf(f.wall[c]), cpu = MedianOf(f.processor[c]);
         int n = f.edits[c] ? f.edits[c] : 1;
         std::printf("  %-34s %10.0f %10.0f %12.2f %12.2f", ContenderNames[c], wall, cpu,
                     wall / n, cpu / n);
@@ -550,16 +363,6 @@ void Print(const char *task, const Shape &shape, const Figures &f, int realEdits
             std::printf(" %12.0f s", wall / n * realEdits / 1000);
         std::printf("   x%.2f of the control alone\n", control > 0 ? wall / control : 0);
     }
-    std::printf("  the bare loop's requests (first run):");
-    for (int step = 0; step < STEPS; ++step)
-        if (f.steps.calls[step])
-            std::printf(" %s %d x %.2f ms (cpu %.2f);", StepNames[step], f.steps.calls[step],
-                        f.steps.wall[step] / f.steps.calls[step],
-                        f.steps.processor[step] / f.steps.calls[step]);
-    std::printf("\n  messages sent during the program's command (first run), by window class:");
-    for (const auto &entry : f.census.byClass)
-        std::printf(" %s %d;", entry.first.c_str(), entry.second);
-    std::printf("\n");
     if (!f.sameText)
         std::printf("  THE TEXTS DIFFER from the expected replacement\n");
 }
@@ -569,11 +372,6 @@ void PrepareProgram()
     static BenchmarkNotes notes;
     Notes = &notes;
     notes.Prepare();
-    WNDCLASSA frame = {};
-    frame.lpfnWndProc = BareFrameProc;
-    frame.hInstance = GetModuleHandleA(nullptr);
-    frame.lpszClassName = "ZtBenchFrame";
-    RegisterClassA(&frame);
 }
 
 // The shipped languages and the planted one, from a file of their own.

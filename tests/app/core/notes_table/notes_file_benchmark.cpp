@@ -26,6 +26,7 @@
 #include "core/notes_table/zettly_settings.h"
 #include "editing/editing_entry.h"
 #include "notes_file_fixture.h"
+#include "test_support.h"
 
 using namespace notes_test;
 
@@ -35,27 +36,13 @@ static const char *const PhaseNames[PHASE_COUNT] = {
     "reading files", "window creation", "fonts",       "stream-in", "showing",
     "stream-out",    "progress dialog", "writing files", "other"};
 
-static double Now(void)
-{
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * (double)now.QuadPart / (double)frequency.QuadPart;
-}
-
-static double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // Handles messages until none has come for 100 ms and returns when the last
 // was done: the X server's exposures of newly shown windows arrive a while
 // after the showing, and their painting belongs to what is timed, not to
 // whatever is timed next.
 static double Settle(void)
 {
-    double last = Now();
+    double last = MillisecondsNow();
     for (;;) {
         MSG msg;
         bool handled = false;
@@ -65,7 +52,7 @@ static double Settle(void)
             handled = true;
         }
         if (handled)
-            last = Now();
+            last = MillisecondsNow();
         if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT) == WAIT_TIMEOUT)
             return last;
     }
@@ -147,22 +134,22 @@ static double ProgramQuit(const std::string &program, double *startUp)
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child = {};
-    double started = Now();
+    double started = MillisecondsNow();
     if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &child))
         return -1;
     ProgramWindows windows;
     double took = -1;
     if (WaitForProgramNotes(child, &windows)) {
-        *startUp = Now() - started;
+        *startUp = MillisecondsNow() - started;
         PostMessageA(windows.edit, WM_CHAR, 'x', 0);
         WaitForInputIdle(child.hProcess, PROGRAM_WAIT_MS);
-        double start = Now();
+        double start = MillisecondsNow();
         PostMessageA(windows.main, WM_COMMAND, CMD_QUIT, 0);
         DWORD code = 1;
         if (WaitForSingleObject(child.hProcess, PROGRAM_WAIT_MS) == WAIT_OBJECT_0 &&
             GetExitCodeProcess(child.hProcess, &code) && code == 0)
-            took = Now() - start;
+            took = MillisecondsNow() - start;
     }
     if (WaitForSingleObject(child.hProcess, 0) != WAIT_OBJECT_0) {
         TerminateProcess(child.hProcess, 1);
@@ -191,7 +178,7 @@ static double BareWindows(const std::vector<NoteText> &texts, double *closing)
     wc.lpszClassName = "ZtBenchBareNote";
     RegisterClassA(&wc);
     std::vector<HWND> windows;
-    double start = Now();
+    double start = MillisecondsNow();
     for (int i = 0; i < NOTES; ++i) {
         HWND note = CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "", WS_POPUP | WS_THICKFRAME,
                                     40 + i % 20 * 30, 50 + i % 20 * 20, 200, 100, nullptr,
@@ -213,7 +200,7 @@ static double BareWindows(const std::vector<NoteText> &texts, double *closing)
         windows.push_back(note);
     }
     double took = Settle() - start;
-    start = Now();
+    start = MillisecondsNow();
     for (HWND w : windows)
         DestroyWindow(w);
     *closing = Settle() - start;
@@ -230,9 +217,9 @@ static double MeasuredLoad(std::vector<double> *phases, double *painting, int *l
     NotesPhaseTimer timer = {};
     timer.ms = phases->data();
     NotesPhases = &timer;
-    double start = Now();
+    double start = MillisecondsNow();
     *loaded = LoadZettlies();
-    double returned = Now();
+    double returned = MillisecondsNow();
     double markedBefore = 0, markedAfter = 0;
     for (int p = 0; p < PHASE_OTHER; ++p)
         markedBefore += (*phases)[(size_t)p];
@@ -272,7 +259,7 @@ static void PrintPhases(const char *what, const std::vector<std::vector<double>>
                 marked += runs[r][(size_t)q];
             v.push_back(p == PHASE_OTHER ? totals[r] - marked : runs[r][(size_t)p]);
         }
-        double m = Median(v);
+        double m = MedianOf(v);
         if (m >= 0.5)
             std::printf(" %s %.0f;", PhaseNames[p], m);
     }
@@ -374,10 +361,10 @@ int main(int argc, char **argv)
             NotesPhaseTimer timer = {};
             timer.ms = phases.data();
             NotesPhases = &timer;
-            double start = Now();
+            double start = MillisecondsNow();
             if (SaveZettlies(nullptr) != 0)
                 return 6;
-            (again ? saveAgain : save).push_back(Now() - start);
+            (again ? saveAgain : save).push_back(MillisecondsNow() - start);
             NotesPhases = nullptr;
             (again ? saveAgainPhases : savePhases).push_back(phases);
         }
@@ -388,10 +375,10 @@ int main(int argc, char **argv)
 
         // One note typed into: that note alone is taken afresh.
         SendMessageA(ZettlyTable[run % NOTES].editWindow, WM_CHAR, 'x', 0);
-        double start = Now();
+        double start = MillisecondsNow();
         if (SaveZettlies(nullptr) != 0)
             return 7;
-        saveTyped.push_back(Now() - start);
+        saveTyped.push_back(MillisecondsNow() - start);
         DestroyAllNotes();
         Settle();
 
@@ -413,42 +400,42 @@ int main(int argc, char **argv)
         loadBarePhases.push_back(barePhases);
     }
 
-    double a = Median(floor), b = Median(load);
+    double a = MedianOf(floor), b = MedianOf(load);
     std::printf("notes benchmark: %d notes, %zu bytes of text, median of %d runs\n", NOTES,
                 textFile.size(), runs);
     std::printf("(a) bare windows with rich-edit children: %.0f ms (closing them %.0f)\n", a,
-                Median(floorClosing));
+                MedianOf(floorClosing));
     std::printf("(b) load through LoadZettlies:             %.0f ms (%.2fx the bare windows)\n", b,
                 b / a);
     // Each run's load against the floor of the same run: the machine's own
     // drift between runs cancels out.
     std::vector<double> sorted = ratio;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("  (b)/(a) run by run: median %.2fx, from %.2fx to %.2fx\n", Median(ratio),
+    std::printf("  (b)/(a) run by run: median %.2fx, from %.2fx to %.2fx\n", MedianOf(ratio),
                 sorted.front(), sorted.back());
     PrintPhases("load", loadPhases, load);
-    std::printf("  of the showing, painting after the load returned: %.0f ms\n", Median(painting));
-    double b0 = Median(loadBare);
+    std::printf("  of the showing, painting after the load returned: %.0f ms\n", MedianOf(painting));
+    double b0 = MedianOf(loadBare);
     std::printf("(b0) load without line/column windows:     %.0f ms (%.2fx the bare windows)\n", b0,
                 b0 / a);
     sorted = ratioBare;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("  (b0)/(a) run by run: median %.2fx, from %.2fx to %.2fx\n", Median(ratioBare),
+    std::printf("  (b0)/(a) run by run: median %.2fx, from %.2fx to %.2fx\n", MedianOf(ratioBare),
                 sorted.front(), sorted.back());
     PrintPhases("load without line/column windows", loadBarePhases, loadBare);
     sorted = lineColumnShare;
     std::sort(sorted.begin(), sorted.end());
     std::printf("  the line/column windows' share of the load, ((b)-(b0))/(b) run by run: median "
                 "%.0f%%, from %.0f%% to %.0f%%\n",
-                Median(lineColumnShare), sorted.front(), sorted.back());
-    std::printf("(c) Save Now through SaveZettlies:         %.0f ms\n", Median(save));
+                MedianOf(lineColumnShare), sorted.front(), sorted.back());
+    std::printf("(c) Save Now through SaveZettlies:         %.0f ms\n", MedianOf(save));
     PrintPhases("save", savePhases, save);
-    std::printf("(c') Save Now again, nothing changed:      %.0f ms\n", Median(saveAgain));
+    std::printf("(c') Save Now again, nothing changed:      %.0f ms\n", MedianOf(saveAgain));
     PrintPhases("save again", saveAgainPhases, saveAgain);
-    std::printf("(c'') Save Now, one note typed into:       %.0f ms\n", Median(saveTyped));
+    std::printf("(c'') Save Now, one note typed into:       %.0f ms\n", MedianOf(saveTyped));
     std::printf("(d) the program's quit, one note typed into: %.0f ms, from the command to the end\n"
                 "    of its process (its start until the notes were up: %.0f ms)\n",
-                Median(quit), Median(programStart));
+                MedianOf(quit), MedianOf(programStart));
     if (textsChanged == 0)
         std::printf("text file after load and Save Now: the bytes loaded, in every run\n");
     else

@@ -7,40 +7,20 @@
 //
 //   build/win64/wine-run build/win64/tests/app/editing/exchange/outside_layout_benchmark.exe [filter]
 #include <windows.h>
-#include <psapi.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/core_ids.h"
-#include "core/note_window/note_window.h"
 #include "core/notes_table/zettly_slots.h"
+#include "editing/exchange/layout_helper.h"
 #include "editing/exchange/layout_request.h"
 #include "editing/exchange/outside_layout.h"
 #include "editing/exchange/text_into_editor.h"
+#include "test_support.h"
 
 namespace {
-
-double Now(void)
-{
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * (double)now.QuadPart / (double)frequency.QuadPart;
-}
-
-double ProcessorMs(void)
-{
-    FILETIME created, ended, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-    ULARGE_INTEGER k, u;
-    k.LowPart = kernel.dwLowDateTime;
-    k.HighPart = kernel.dwHighDateTime;
-    u.LowPart = user.dwLowDateTime;
-    u.HighPart = user.dwHighDateTime;
-    return (double)(k.QuadPart + u.QuadPart) / 10000.0;
-}
 
 std::string Repeat(const std::string &piece, size_t times)
 {
@@ -110,30 +90,14 @@ ZettlyRecord NoteRecord(bool wrap)
 // does: processor time, and wall time.
 double InPlace(const Shape &s, double *wall)
 {
-    ZettlyRecord *z = &ZettlyTable[0];
-    *z = NoteRecord(s.wrap);
-    const ZettlyRect &r = z->windowRect;
-    HWND frame = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_THICKFRAME, r.left,
-                                 r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                                 nullptr, nullptr);
-    HWND edit = CreateNoteEditor(frame, 0, z);
-    HFONT font = CreateFontIndirectA(AsLOGFONT(&z->editFont));
-    PrepareNoteEditor(edit, z, font);
-    double start = ProcessorMs(), begun = Now();
+    HWND edit;
+    HFONT font;
+    HWND frame = MakeNoteFrame(NoteRecord(s.wrap), &edit, &font);
+    double start = ThreadProcessorMs(), begun = MillisecondsNow();
     PutTextIntoEditor(edit, s.way, s.text.data(), s.text.size());
-    RECT client;
-    GetClientRect(edit, &client);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    SendMessageA(edit, WM_PRINTCLIENT, (WPARAM)memory, PRF_CLIENT | PRF_ERASEBKGND);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    double spent = ProcessorMs() - start;
-    *wall = Now() - begun;
+    DrawEditorOnce(edit);
+    double spent = ThreadProcessorMs() - start;
+    *wall = MillisecondsNow() - begun;
     DestroyWindow(frame);
     DeleteObject(font);
     return spent;
@@ -154,10 +118,10 @@ void MeasureShapes(const char *filter)
         if (!std::strstr(s.name, filter))
             continue;
         LayoutFigures figures;
-        double begun = Now();
+        double begun = MillisecondsNow();
         LayOutApart(nullptr, NoteRecord(s.wrap), s.way, s.text.data(), s.text.size(), nullptr,
                     &figures);
-        double answer = Now() - begun;
+        double answer = MillisecondsNow() - begun;
         std::printf("%-36s %8zu %10.0f %9lu %9.1f %-12s", s.name, s.text.size(), answer,
                     (unsigned long)figures.milliseconds, figures.bytes / 1048576.0,
                     VerdictName(figures.verdict));
@@ -178,15 +142,15 @@ void MeasureImportAll(void)
     enum { FILES = 50 };
     std::string text = Paragraphs(8, 500, "\r\n");
     ZettlyRecord record = NoteRecord(true);
-    double begun = Now();
+    double begun = MillisecondsNow();
     LayoutSession session = {};
     int taken = 0;
     for (int i = 0; i < FILES; ++i)
         taken += LayOutApart(&session, record, TEXT_WAY_PLAIN, text.data(), text.size()) == 0;
     long batchHelpers = session.helpersStarted;
     EndLayoutSession(&session);
-    double batch = Now() - begun;
-    begun = Now();
+    double batch = MillisecondsNow() - begun;
+    begun = MillisecondsNow();
     long singleHelpers = 0;
     for (int i = 0; i < FILES; ++i) {
         LayoutSession own = {};
@@ -194,7 +158,7 @@ void MeasureImportAll(void)
         singleHelpers += own.helpersStarted;
         EndLayoutSession(&own);
     }
-    double single = Now() - begun;
+    double single = MillisecondsNow() - begun;
     std::printf("\nImport All of %d files of %zu bytes (%d of %d taken):\n", FILES, text.size(),
                 taken, 2 * FILES);
     std::printf("  one helper in turn   %7.0f ms, %ld helpers, %5.1f ms a file\n", batch,
