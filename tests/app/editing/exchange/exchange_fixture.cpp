@@ -57,6 +57,11 @@ std::string NoteTableTest::NoteText(int slot)
 
 int NoteTableTest::CountNotes()
 {
+    return CountNoteWindows();
+}
+
+int CountNoteWindows()
+{
     int count = 0;
     for (int slot = 0; slot <= ZETTLY_LAST_NOTE_SLOT; ++slot)
         count += ZettlyTable[slot].window != nullptr;

@@ -21,6 +21,9 @@ protected:
     void FillAllFreeSlots();
 };
 
+// The notes and groups that have a window.
+int CountNoteWindows();
+
 // A default record with this title, and its export form (header, record, text).
 ZettlyRecord TitledRecord(const char *title);
 std::string ExportBytes(const ZettlyRecord &record, const std::string &text);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <richedit.h>
-#include <tlhelp32.h>
 
 #include <atomic>
 #include <cstring>
@@ -44,13 +43,6 @@ protected:
     {
         SetLayoutHelperSettings(nullptr);
         NotesFileCase::TearDown();
-    }
-    int CountNotesOf()
-    {
-        int count = 0;
-        for (int slot = 0; slot <= ZETTLY_LAST_NOTE_SLOT; ++slot)
-            count += ZettlyTable[slot].window != nullptr;
-        return count;
     }
     int SlotTitled(const std::string &title)
     {
@@ -288,19 +280,13 @@ private:
     std::thread thread;
 };
 
-bool ProcessRuns(const char *exeName)
+// Whether a process this test program started, of that program file, runs.
+bool StartedProcessRuns(const char *exeName)
 {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return false;
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    bool found = false;
-    for (BOOL more = Process32First(snapshot, &entry); more && !found;
-         more = Process32Next(snapshot, &entry))
-        found = _stricmp(entry.szExeFile, exeName) == 0;
-    CloseHandle(snapshot);
-    return found;
+    for (const StartedProcess &p : ProcessesStartedBy(GetCurrentProcess(), GetCurrentProcessId()))
+        if (_stricmp(p.name.c_str(), exeName) == 0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -376,7 +362,7 @@ TEST_F(OutsideLayout, TextsThatFrozeTheProgramAreAnsweredInTimeWhileItAnswersAnd
     sender.Stop();
     EXPECT_GT(sender.sent, 0);
     EXPECT_EQ(sender.unanswered, 0);
-    EXPECT_EQ(CountNotesOf(), taken);
+    EXPECT_EQ(CountNoteWindows(), taken);
     ASSERT_EQ(SaveZettlies(nullptr), 0);
     EXPECT_EQ(Reload(), taken);
     std::string why;
@@ -412,11 +398,11 @@ TEST_F(OutsideLayout, AHelperThatNeverAnswersIsEndedAtTheDeadlineAndTheNoteRefus
     EXPECT_GE(spent, deadline);
     EXPECT_GT(sender.sent, 0);
     EXPECT_EQ(sender.unanswered, 0);
-    EXPECT_EQ(CountNotesOf(), 1);
+    EXPECT_EQ(CountNoteWindows(), 1);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, TEXT_NOT_LAID_OUT);
     EXPECT_EQ(boxes.Boxes()[0].caption, TEXT_FILE_READ_ERROR);
-    EXPECT_TRUE(PumpUntil([] { return !ProcessRuns("zt_stuck_layout_helper.exe"); },
+    EXPECT_TRUE(PumpUntil([] { return !StartedProcessRuns("zt_stuck_layout_helper.exe"); },
                           ScaledWait(5000)))
         << "the stuck helper was left running";
 }
