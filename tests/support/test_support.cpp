@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <deque>
 
@@ -576,6 +577,18 @@ std::string DialogMessageText(HWND dialog)
     char text[512] = {};
     GetDlgItemTextA(dialog, 0xFFFF, text, sizeof text);
     return text;
+}
+
+void PressKey(HWND window, UINT key, bool control)
+{
+    BYTE before[256], held[256];
+    GetKeyboardState(before);
+    std::memcpy(held, before, sizeof held);
+    held[VK_CONTROL] = held[VK_LCONTROL] = control ? 0x80 : 0;
+    SetKeyboardState(held);
+    SendMessageA(window, WM_KEYDOWN, key, 1);
+    SendMessageA(window, WM_KEYUP, key, 0xC0000001);
+    SetKeyboardState(before);
 }
 
 double MillisecondsNow(void)

@@ -157,6 +157,10 @@ HWND WaitForDialog(const char *caption, DWORD timeoutMs);
 HWND WaitForDialog(const ChildProgram &owner, const char *caption, DWORD timeoutMs);
 std::string DialogMessageText(HWND dialog);
 
+// A key pressed and let go in a window, sent; with control, Ctrl is held in
+// this thread's key state meanwhile, as the control's own shortcuts read it.
+void PressKey(HWND window, UINT key, bool control);
+
 // Benchmarks' clocks, in milliseconds: the performance counter, and the
 // processor time of the calling thread; and the middle of a run's figures.
 double MillisecondsNow(void);

@@ -59,17 +59,6 @@ protected:
         std::fclose(file);
         return bytes.substr(0, got);
     }
-    static void Key(HWND view, UINT key, bool control)
-    {
-        BYTE keys[256];
-        GetKeyboardState(keys);
-        keys[VK_CONTROL] = control ? 0x80 : 0;
-        SetKeyboardState(keys);
-        SendMessageA(view, WM_KEYDOWN, key, 1);
-        SendMessageA(view, WM_KEYUP, key, 0xC0000001);
-        keys[VK_CONTROL] = 0;
-        SetKeyboardState(keys);
-    }
 };
 
 // A data object offering text in global memory, counting the releases of
@@ -137,16 +126,16 @@ TEST_F(CheckList, KeysDeleteAndReorderItemsOfTheListView)
     HWND list = NoteWithList(0, {"1one", "0two", "1three"});
     HWND view = View(list);
     CheckListSelectItem(view, 0);
-    Key(view, VK_DOWN, true);
+    PressKey(view, VK_DOWN, true);
     EXPECT_EQ(Written(list), std::string("0,two\0" "1,one\0" "1,three\0", 20));
-    Key(view, VK_DOWN, true);
-    Key(view, VK_DOWN, true); // already last: stays
+    PressKey(view, VK_DOWN, true);
+    PressKey(view, VK_DOWN, true); // already last: stays
     EXPECT_EQ(Written(list), std::string("0,two\0" "1,three\0" "1,one\0", 20));
-    Key(view, VK_UP, true);
-    Key(view, VK_DELETE, false); // the row moved, "one"
+    PressKey(view, VK_UP, true);
+    PressKey(view, VK_DELETE, false); // the row moved, "one"
     EXPECT_EQ(Written(list), std::string("0,two\0" "1,three\0", 14));
-    Key(view, VK_DELETE, false);
-    Key(view, VK_DELETE, false);
+    PressKey(view, VK_DELETE, false);
+    PressKey(view, VK_DELETE, false);
     EXPECT_EQ(Written(list), "");
 }
 

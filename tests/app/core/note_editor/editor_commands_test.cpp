@@ -763,20 +763,6 @@ void Type(HWND edit, const char *text)
         SendMessageA(edit, WM_CHAR, (WPARAM)(unsigned char)*c, 1);
 }
 
-// Holds Ctrl down for this thread's key state while it lives.
-struct ControlHeld {
-    BYTE before[256];
-    ControlHeld()
-    {
-        GetKeyboardState(before);
-        BYTE held[256];
-        std::memcpy(held, before, sizeof held);
-        held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
-        SetKeyboardState(held);
-    }
-    ~ControlHeld() { SetKeyboardState(before); }
-};
-
 } // namespace
 
 // Wine's control marks a web address it detects after the edit that ended
@@ -794,12 +780,7 @@ TEST_F(EditorCommands, UndoAfterAWebAddressWasTypedUndoesAndTheProgramGoesOn)
     } const ways[] = {
         {"see www.example.com ", [](HWND e) { SendMessageA(e, EM_UNDO, 0, 0); }},
         {"or www.example.org.", [](HWND e) { SendMessageA(e, WM_UNDO, 0, 0); }},
-        {"at www.example.net ",
-         [](HWND e) {
-             ControlHeld control;
-             SendMessageA(e, WM_KEYDOWN, 'Z', 1);
-             SendMessageA(e, WM_KEYUP, 'Z', 0xC0000001);
-         }},
+        {"at www.example.net ", [](HWND e) { PressKey(e, 'Z', true); }},
         {"to www.example.edu ", [](HWND e) { SendMessageA(e, WM_COMMAND, CMD_EDIT_UNDO, 0); }},
     };
     for (const Way &way : ways) {
