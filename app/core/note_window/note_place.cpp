@@ -4,8 +4,8 @@
 #include "core/notes_table/zettly_slots.h"
 #include "place_hold.h"
 
-// The hold goes with the window, where a save on another thread reads it
-// safely and a destroyed window takes it along.
+// The hold goes with the window; the store asks the window itself for the
+// place to keep, and the window answers on its own thread.
 static PlaceHold PlaceHoldOf(HWND window)
 {
     return window ? (PlaceHold)(INT_PTR)GetPropA(window, ZETTLY_PLACE_PROPERTY) : PLACE_FREE;

@@ -226,14 +226,22 @@ static ZettlyRecord DefaultRecordTitled(const char *title)
     return record;
 }
 
+// A free slot, or -1 with the user told. Asked before a text is laid out
+// apart, so that a full table costs no layout, and again after it, since the
+// program answered others meanwhile.
+static int FreeSlotOrTell(void)
+{
+    int slot = FindFreeZettlySlot();
+    if (slot < 0)
+        ZtMessageBox(nullptr, TEXT_NO_MORE_ZETTLIES, TEXT_OUT_OF_ARRAY_SPACE, MB_ICONHAND);
+    return slot;
+}
+
 int InsertPokedBlock(const void *data, size_t size, int *reason)
 {
     *reason = 0;
-    int slot = FindFreeZettlySlot();
-    if (slot < 0) {
-        ZtMessageBox(nullptr, TEXT_NO_MORE_ZETTLIES, TEXT_OUT_OF_ARRAY_SPACE, MB_ICONHAND);
+    if (FreeSlotOrTell() < 0)
         return -1;
-    }
     ZettlyPoke poke;
     ParseZettlyPoke((const uint8_t *)data, data ? size : 0, &poke);
     if (poke.form == POKE_REFUSED)
@@ -259,12 +267,9 @@ int InsertPokedBlock(const void *data, size_t size, int *reason)
         *reason = refusal;
         return -1;
     }
-    // Taken only now: the program went on answering while the text was laid out.
-    slot = FindFreeZettlySlot();
-    if (slot < 0) {
-        ZtMessageBox(nullptr, TEXT_NO_MORE_ZETTLIES, TEXT_OUT_OF_ARRAY_SPACE, MB_ICONHAND);
+    int slot = FreeSlotOrTell();
+    if (slot < 0)
         return -1;
-    }
     if (CreateNoteFromRecord(slot, record) != 0)
         return -1;
     PutPlannedText(slot, plan);

@@ -144,12 +144,18 @@ int LayOutPlannedText(LayoutSession *session, const ZettlyRecord &record, const 
     return plan->refusal;
 }
 
-void PutPlannedText(int slot, const OutsideTextPlan &plan)
+static void PutPlan(HWND edit, const OutsideTextPlan &plan, bool append, bool wholeAsText)
 {
     const std::string &planned = PlannedText(plan);
-    if (!planned.empty() && IsUsedSlot(slot))
-        PutTextIntoEditor(ZettlyTable[slot].editWindow, WayOfPlan(plan, false, false),
-                          planned.data(), planned.size());
+    if (!planned.empty())
+        PutTextIntoEditor(edit, WayOfPlan(plan, append, wholeAsText), planned.data(),
+                          planned.size());
+}
+
+void PutPlannedText(int slot, const OutsideTextPlan &plan)
+{
+    if (IsUsedSlot(slot))
+        PutPlan(ZettlyTable[slot].editWindow, plan, false, false);
 }
 
 static bool WriteAll(FILE *file, const void *data, size_t bytes)
@@ -239,14 +245,22 @@ static ZettlyRecord PlainTextRecord(const char *title)
     return record;
 }
 
+// A free slot, or -1 with the user told. Asked before a text is laid out
+// apart, so that a full table costs no layout, and again after it, since the
+// program answered others meanwhile.
+static int FreeSlotOrTell(void)
+{
+    int slot = FindFreeZettlySlot();
+    if (slot < 0)
+        ZtMessageBox(nullptr, TEXT_UNABLE_TO_ALLOCATE, TEXT_ZETTLY_CREATE_ERROR, MB_ICONHAND);
+    return slot;
+}
+
 static int ImportZettlyBytes(const std::vector<uint8_t> &bytes, const char *title, int intoGroup,
                              LayoutSession *session = nullptr)
 {
-    int slot = FindFreeZettlySlot();
-    if (slot < 0) {
-        ZtMessageBox(nullptr, TEXT_UNABLE_TO_ALLOCATE, TEXT_ZETTLY_CREATE_ERROR, MB_ICONHAND);
+    if (FreeSlotOrTell() < 0)
         return -1;
-    }
     ZettlyRecord record;
     size_t textStart = 0;
     int read = ReadExportRecord(bytes.data(), bytes.size(), &record, &textStart);
@@ -281,13 +295,9 @@ static int ImportZettlyBytes(const std::vector<uint8_t> &bytes, const char *titl
         ReportRefusedText(planned);
         return -1;
     }
-    // The slot is taken only now: while the text was laid out apart, the
-    // program painted its windows and answered other programs.
-    slot = FindFreeZettlySlot();
-    if (slot < 0) {
-        ZtMessageBox(nullptr, TEXT_UNABLE_TO_ALLOCATE, TEXT_ZETTLY_CREATE_ERROR, MB_ICONHAND);
+    int slot = FreeSlotOrTell();
+    if (slot < 0)
         return -1;
-    }
     ZettlyTable[slot] = record;
     if (CreateZettlyWindow(MainWindow, slot, TRUE, intoGroup == 0) != 0)
         return -1;
@@ -371,8 +381,7 @@ int InsertFileIntoZettly(const char *path, int mode, int slot)
     // may have gone meanwhile.
     if (!IsUsedSlot(slot) || ZettlyTable[slot].editWindow != edit)
         return -1;
-    const std::string &planned = PlannedText(plan);
-    PutTextIntoEditor(edit, WayOfPlan(plan, append, true), planned.data(), planned.size());
+    PutPlan(edit, plan, append, true);
     return 0;
 }
 
