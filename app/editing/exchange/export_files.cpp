@@ -147,14 +147,13 @@ int LayOutPlannedText(LayoutSession *session, const ZettlyRecord &record, const 
 static void PutPlan(HWND edit, const OutsideTextPlan &plan, bool append, bool wholeAsText)
 {
     const std::string &planned = PlannedText(plan);
-    if (!planned.empty())
-        PutTextIntoEditor(edit, WayOfPlan(plan, append, wholeAsText), planned.data(),
-                          planned.size());
+    PutTextIntoEditor(edit, WayOfPlan(plan, append, wholeAsText), planned.data(), planned.size());
 }
 
 void PutPlannedText(int slot, const OutsideTextPlan &plan)
 {
-    if (IsUsedSlot(slot))
+    // A new note is empty already.
+    if (!PlannedText(plan).empty() && IsUsedSlot(slot))
         PutPlan(ZettlyTable[slot].editWindow, plan, false, false);
 }
 
