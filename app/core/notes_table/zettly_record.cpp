@@ -300,11 +300,23 @@ void SanitiseZettlyRecord(ZettlyRecord *r, int mode)
 
 void FitForeignRecordOnScreen(ZettlyRecord *r, ZettlyRect screen)
 {
+    // A note from elsewhere arrives unrolled. Rolled up, its text would be
+    // taken at the strip's size, where the editor shows nothing, and the
+    // user's first unroll would pay for laying out and painting all of it at
+    // every step of the animation. It unrolls to the size it was rolled up
+    // from, at its strip's place.
+    if (r->rolledUp) {
+        r->rolledUp = 0;
+        const ZettlyRect &u = r->unrolledRect;
+        if (r->unrolledRectValid && u.right > u.left && u.bottom > u.top) {
+            r->windowRect.right = r->windowRect.left + (u.right - u.left);
+            r->windowRect.bottom = r->windowRect.top + (u.bottom - u.top);
+        }
+    }
     if (screen.right - screen.left < ZETTLY_FOREIGN_MIN_WIDTH ||
         screen.bottom - screen.top < ZETTLY_FOREIGN_MIN_HEIGHT)
         return;
-    // A rolled-up note's rectangle is its title strip.
-    FitRectOnScreen(&r->windowRect, screen, r->rolledUp ? 1 : ZETTLY_FOREIGN_MIN_HEIGHT);
+    FitRectOnScreen(&r->windowRect, screen, ZETTLY_FOREIGN_MIN_HEIGHT);
     FitRectOnScreen(&r->unrolledRect, screen, ZETTLY_FOREIGN_MIN_HEIGHT);
     FitRectOnScreen(&r->restoreRect, screen, ZETTLY_FOREIGN_MIN_HEIGHT);
 }

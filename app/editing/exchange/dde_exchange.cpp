@@ -17,6 +17,7 @@
 #include "core/note_window/window_creation.h"
 #include "outside_layout.h"
 #include "outside_text.h"
+#include "outside_text_note.h"
 
 // A box raised while a transaction is answered would make the sender wait on
 // a person, and its message loop would let the next poke in while a note is
@@ -206,41 +207,12 @@ static void BringToFront(int slot)
         SetForegroundWindow(ZettlyTable[slot].editWindow);
 }
 
-static int CreateNoteFromRecord(int slot, const ZettlyRecord &record)
-{
-    ZettlyTable[slot] = record;
-    ZettlyTable[slot].textLength = 0;
-    ZettlyTable[slot].pendingText = nullptr;
-    return CreateZettlyWindow(MainWindow, slot, TRUE, TRUE);
-}
-
-// Text and unknown pokes become a copy of the default record.
-static ZettlyRecord DefaultRecordTitled(const char *title)
-{
-    ZettlyRecord record = ZettlyTable[ZETTLY_DEFAULT_SLOT];
-    SanitiseZettlyRecord(&record, ZETTLY_SANITISE_FOREIGN);
-    if (title) {
-        std::memset(record.title, 0, sizeof record.title);
-        std::memcpy(record.title, title, strnlen(title, sizeof record.title - 1));
-    }
-    return record;
-}
-
-// A free slot, or -1 with the user told. Asked before a text is laid out
-// apart, so that a full table costs no layout, and again after it, since the
-// program answered others meanwhile.
-static int FreeSlotOrTell(void)
-{
-    int slot = FindFreeZettlySlot();
-    if (slot < 0)
-        ZtMessageBox(nullptr, TEXT_NO_MORE_ZETTLIES, TEXT_OUT_OF_ARRAY_SPACE, MB_ICONHAND);
-    return slot;
-}
+static const FullTableWords POKE_TABLE_FULL = {TEXT_NO_MORE_ZETTLIES, TEXT_OUT_OF_ARRAY_SPACE};
 
 int InsertPokedBlock(const void *data, size_t size, int *reason)
 {
     *reason = 0;
-    if (FreeSlotOrTell() < 0)
+    if (FreeSlotOrTell(POKE_TABLE_FULL) < 0)
         return -1;
     ZettlyPoke poke;
     ParseZettlyPoke((const uint8_t *)data, data ? size : 0, &poke);
@@ -251,9 +223,10 @@ int InsertPokedBlock(const void *data, size_t size, int *reason)
         return -1;
     }
     bool binary = poke.form == POKE_BINARY;
+    // Text and unknown pokes become a copy of the default record.
     ZettlyRecord record =
-        binary ? poke.record : DefaultRecordTitled(poke.hasTitle ? poke.title : nullptr);
-    PlaceForeignNote(&record);
+        binary ? poke.record
+               : OutsideRecordTitled(poke.hasTitle ? poke.title : nullptr, sizeof poke.title);
     const char *text = (const char *)poke.text;
     OutsideTextPlan plan;
     // An unknown block that begins as rich text (an .rtf named on a second
@@ -262,18 +235,10 @@ int InsertPokedBlock(const void *data, size_t size, int *reason)
     PlanOutsideText(text, poke.textBytes, mayBeRich, &plan);
     if (binary && plan.richVerdict != RICH_TEXT_OK && plan.richVerdict != RICH_TEXT_NOT_RTF)
         plan.refusal = plan.richVerdict;
-    int refusal = LayOutPlannedText(nullptr, record, text, poke.textBytes, &plan);
-    if (refusal != RICH_TEXT_OK) {
-        *reason = refusal;
-        return -1;
-    }
-    int slot = FreeSlotOrTell();
-    if (slot < 0)
-        return -1;
-    if (CreateNoteFromRecord(slot, record) != 0)
-        return -1;
-    PutPlannedText(slot, plan);
-    BringToFront(slot);
+    int slot = CreateOutsideNote(record, text, poke.textBytes, &plan, true, POKE_TABLE_FULL,
+                                 nullptr, reason);
+    if (slot >= 0)
+        BringToFront(slot);
     return slot;
 }
 

@@ -66,19 +66,21 @@ enum {
 #define TEXT_UNABLE_TO_OPEN_FILE "Unable to open file"
 #define TEXT_RECORD_INCOMPLETE "The zettly record in this file is incomplete."
 #define TEXT_FILE_TOO_LARGE                                                                        \
-    "This file is too large for a zettly: a zettly from a file or from\r\nanother program holds "  \
-    "at most 1 MB of text."
+    "This file is too large for a zettly: a zettly from a file or from another program holds at " \
+    "most 1 MB of text."
 // What a text from outside that a note cannot take is told, by why: laid
 // out apart first, it cost the rich-edit control too much, the control would
-// not read it, or it could not be laid out apart in time.
+// not read it, or it could not be laid out apart in time. No line break
+// within a sentence: the box wraps its lines itself, and a break of ours
+// after its own left one word alone on a line.
 #define TEXT_TOO_MUCH_LAYOUT                                                                       \
     "This text takes a zettly too long to lay out.\r\nLaid out apart as the zettly would show "    \
-    "it, it took more than\r\nhalf a second, so it was not taken."
+    "it, it took more than half a second, so it was not taken."
 #define TEXT_TOO_MUCH_MEMORY                                                                       \
     "This text needs too much memory to lay out.\r\nLaid out apart as the zettly would show it, "  \
-    "it took more than\r\n100 MB, so it was not taken."
+    "it took more than 100 MB, so it was not taken."
 #define TEXT_CONTROL_REFUSED                                                                       \
-    "The rich-edit control could not read this text,\r\nso it was not taken."
+    "The rich-edit control could not read this text, so it was not taken."
 #define TEXT_NOT_LAID_OUT                                                                          \
     "This text could not be laid out apart before a zettly took it:\r\nthe program's layout "     \
     "helper did not answer in time.\r\nIt was not taken."

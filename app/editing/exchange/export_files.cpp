@@ -7,24 +7,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/note_window/dialog_ids.h"
 #include "core/note_window/note_window.h"
 #include "core/notes_table/notes_file_ids.h"
 #include "core/notes_table/rich_text_check.h"
 #include "core/notes_table/rich_text_stream.h"
-#include "folder_browser.h"
-#include "save_dialog.h"
-#include "ui_seams.h"
 #include "core/notes_table/zettly_slots.h"
 #include "disk_file.h"
 #include "exchange_ids.h"
 #include "exchange_text.h"
 #include "export_record.h"
-#include "core/note_window/window_creation.h"
-#include "layout_request.h"
+#include "folder_browser.h"
 #include "outside_layout.h"
 #include "outside_text.h"
-#include "text_into_editor.h"
-#include "core/note_window/dialog_ids.h"
+#include "outside_text_note.h"
+#include "save_dialog.h"
+#include "ui_seams.h"
 
 // A drop or an import inserts by the button the user pressed in the drop choice.
 static_assert(INSERT_OVERWRITE == IDC_DROP_OVERWRITE && INSERT_APPEND == IDC_DROP_APPEND &&
@@ -38,7 +36,6 @@ static const int64_t LARGEST_IMPORT =
     ZETTLY_EXPORT_HEADER_BYTES + ZETTLY_RECORD_BYTES + OUTSIDE_TEXT_BYTES;
 
 static_assert(READ_FILE_TOO_LARGE == DISK_FILE_TOO_LARGE, "one answer for a file too large");
-static_assert(SHOW_COMMAND_NORMAL == SW_SHOWNORMAL, "notes from outside arrive shown normally");
 
 int ReadWholeFile(const char *path, std::vector<uint8_t> *bytes)
 {
@@ -61,100 +58,13 @@ std::string GetZettlyPlainText(int slot)
     return text;
 }
 
-static void ReportOpenFailure(int read = -1)
+// named: the file of a folder being imported, so that the one of many that
+// could not be read is told apart.
+static void ReportOpenFailure(int read, const char *named = nullptr)
 {
-    ZtMessageBox(nullptr,
-                 read == READ_FILE_TOO_LARGE ? TEXT_FILE_TOO_LARGE : TEXT_UNABLE_TO_OPEN_FILE,
-                 TEXT_FILE_READ_ERROR, MB_ICONHAND);
-}
-
-static_assert(LAYOUT_PROCESSOR_BUDGET_MS == 500 && LAYOUT_MEMORY_BUDGET_BYTES == 100 << 20,
-              "the refusals name the layout's budget");
-
-const char *RefusedTextMessage(int refusal)
-{
-    switch (refusal) {
-    case RICH_TEXT_TOO_LARGE:
-        return TEXT_FILE_TOO_LARGE;
-    case RICH_TEXT_TOO_MUCH_LAYOUT:
-        return TEXT_TOO_MUCH_LAYOUT;
-    case RICH_TEXT_TOO_MUCH_MEMORY:
-        return TEXT_TOO_MUCH_MEMORY;
-    case RICH_TEXT_CONTROL_REFUSED:
-        return TEXT_CONTROL_REFUSED;
-    }
-    return TEXT_NOT_LAID_OUT;
-}
-
-static void ReportRefusedText(int refusal)
-{
-    ZtMessageBox(nullptr, RefusedTextMessage(refusal), TEXT_FILE_READ_ERROR, MB_ICONHAND);
-}
-
-void PlaceForeignNote(ZettlyRecord *record)
-{
-    RECT area;
-    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0) || IsRectEmpty(&area))
-        SetRect(&area, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    FitForeignRecordOnScreen(record, ZettlyRect{area.left, area.top, area.right, area.bottom});
-}
-
-// The way a planned text goes into a note; -1 when there is nothing to put.
-static int WayOfPlan(const OutsideTextPlan &plan, bool append, bool wholeAsText)
-{
-    if (plan.richVerdict == RICH_TEXT_OK)
-        return append ? TEXT_WAY_APPEND_RICH : TEXT_WAY_RICH;
-    // Rich text the door would not take goes in as its plain characters;
-    // other text by the Part's own steps.
-    if (plan.richVerdict != RICH_TEXT_NOT_RTF || !wholeAsText)
-        return append ? TEXT_WAY_APPEND_PLAIN : TEXT_WAY_PLAIN;
-    return append ? TEXT_WAY_APPEND_REPLACE : TEXT_WAY_SET_TEXT;
-}
-
-static const std::string &PlannedText(const OutsideTextPlan &plan)
-{
-    return plan.richVerdict == RICH_TEXT_OK ? plan.rich : plan.plain;
-}
-
-// Lays the planned text out apart, put in by way on top of base: a rich text
-// the control would not read becomes its plain characters, laid out in turn.
-static int LayOutPlan(LayoutSession *session, const ZettlyRecord &record, const char *text,
-                      size_t bytes, int way, const std::string *base, OutsideTextPlan *plan)
-{
-    const std::string &planned = PlannedText(*plan);
-    if (planned.empty())
-        return RICH_TEXT_OK;
-    int laid = LayOutApart(session, record, way, planned.data(), planned.size(), base);
-    if (laid != RICH_TEXT_CONTROL_REFUSED || plan->richVerdict != RICH_TEXT_OK)
-        return laid;
-    PlanOutsideText(text, bytes, false, plan);
-    plan->richVerdict = RICH_TEXT_CONTROL_REFUSED;
-    way = IsAppendingWay(way) ? TEXT_WAY_APPEND_PLAIN : TEXT_WAY_PLAIN;
-    return plan->plain.empty()
-               ? RICH_TEXT_OK
-               : LayOutApart(session, record, way, plan->plain.data(), plan->plain.size(), base);
-}
-
-int LayOutPlannedText(LayoutSession *session, const ZettlyRecord &record, const char *text,
-                      size_t bytes, OutsideTextPlan *plan)
-{
-    if (plan->refusal == RICH_TEXT_OK)
-        plan->refusal =
-            LayOutPlan(session, record, text, bytes, WayOfPlan(*plan, false, false), nullptr, plan);
-    return plan->refusal;
-}
-
-static void PutPlan(HWND edit, const OutsideTextPlan &plan, bool append, bool wholeAsText)
-{
-    const std::string &planned = PlannedText(plan);
-    PutTextIntoEditor(edit, WayOfPlan(plan, append, wholeAsText), planned.data(), planned.size());
-}
-
-void PutPlannedText(int slot, const OutsideTextPlan &plan)
-{
-    // A new note is empty already.
-    if (!PlannedText(plan).empty() && IsUsedSlot(slot))
-        PutPlan(ZettlyTable[slot].editWindow, plan, false, false);
+    std::string text = named ? std::string(named) + "\r\n\r\n" : std::string();
+    text += read == READ_FILE_TOO_LARGE ? TEXT_FILE_TOO_LARGE : TEXT_UNABLE_TO_OPEN_FILE;
+    ZtMessageBox(nullptr, text.c_str(), TEXT_FILE_READ_ERROR, MB_ICONHAND);
 }
 
 static bool WriteAll(FILE *file, const void *data, size_t bytes)
@@ -233,38 +143,22 @@ void TellZettlyNotWhole(HWND owner, int slot, const char *format)
     ZtMessageBox(owner, text, TEXT_FILE_WRITE_ERROR, MB_ICONHAND);
 }
 
-// A note from a file without a record is the default record as it stands, titled with the name.
-static ZettlyRecord PlainTextRecord(const char *title)
-{
-    ZettlyRecord record = ZettlyTable[ZETTLY_DEFAULT_SLOT];
-    SanitiseZettlyRecord(&record, ZETTLY_SANITISE_FOREIGN);
-    std::memset(record.title, 0, sizeof record.title);
-    std::strncpy(record.title, title, IMPORT_TITLE_CHARS);
-    record.textLength = 0;
-    return record;
-}
+static const FullTableWords IMPORT_TABLE_FULL = {TEXT_UNABLE_TO_ALLOCATE,
+                                                 TEXT_ZETTLY_CREATE_ERROR};
 
-// A free slot, or -1 with the user told. Asked before a text is laid out
-// apart, so that a full table costs no layout, and again after it, since the
-// program answered others meanwhile.
-static int FreeSlotOrTell(void)
-{
-    int slot = FindFreeZettlySlot();
-    if (slot < 0)
-        ZtMessageBox(nullptr, TEXT_UNABLE_TO_ALLOCATE, TEXT_ZETTLY_CREATE_ERROR, MB_ICONHAND);
-    return slot;
-}
-
+// named: the file's name when it is one of a folder's, for the boxes.
 static int ImportZettlyBytes(const std::vector<uint8_t> &bytes, const char *title, int intoGroup,
-                             LayoutSession *session = nullptr)
+                             LayoutSession *session = nullptr, const char *named = nullptr)
 {
-    if (FreeSlotOrTell() < 0)
+    if (FreeSlotOrTell(IMPORT_TABLE_FULL) < 0)
         return -1;
     ZettlyRecord record;
     size_t textStart = 0;
     int read = ReadExportRecord(bytes.data(), bytes.size(), &record, &textStart);
     if (read == EXPORT_READ_TRUNCATED) {
-        ZtMessageBox(nullptr, TEXT_RECORD_INCOMPLETE, TEXT_FILE_READ_ERROR, MB_ICONHAND);
+        std::string text = named ? std::string(named) + "\r\n\r\n" : std::string();
+        text += TEXT_RECORD_INCOMPLETE;
+        ZtMessageBox(nullptr, text.c_str(), TEXT_FILE_READ_ERROR, MB_ICONHAND);
         return -1;
     }
     const char *text = (const char *)bytes.data() + textStart;
@@ -275,10 +169,9 @@ static int ImportZettlyBytes(const std::vector<uint8_t> &bytes, const char *titl
     // document, through the door, never shown as its source.
     PlanOutsideText(text, textBytes, true, &plan);
     if (read == EXPORT_READ_NO_HEADER) {
-        record = PlainTextRecord(title);
+        record = OutsideRecordTitled(title, IMPORT_TITLE_CHARS);
     } else {
         int32_t storedLength = record.textLength;
-        record.textLength = 0;
         if (plan.richVerdict != RICH_TEXT_OK && textBytes) {
             // Older writers left the plain text here instead; its length is
             // the record's, but never more than the file holds. A record that
@@ -288,19 +181,11 @@ static int ImportZettlyBytes(const std::vector<uint8_t> &bytes, const char *titl
             PlanOutsideText(text, textBytes, false, &plan);
         }
     }
-    PlaceForeignNote(&record);
-    int planned = LayOutPlannedText(session, record, text, textBytes, &plan);
-    if (planned != RICH_TEXT_OK) {
-        ReportRefusedText(planned);
-        return -1;
-    }
-    int slot = FreeSlotOrTell();
-    if (slot < 0)
-        return -1;
-    ZettlyTable[slot] = record;
-    if (CreateZettlyWindow(MainWindow, slot, TRUE, intoGroup == 0) != 0)
-        return -1;
-    PutPlannedText(slot, plan);
+    int refusal;
+    int slot = CreateOutsideNote(record, text, textBytes, &plan, intoGroup == 0, IMPORT_TABLE_FULL,
+                                 session, &refusal);
+    if (refusal != RICH_TEXT_OK)
+        TellRefusedText(refusal, named);
     return slot;
 }
 
@@ -347,41 +232,13 @@ int InsertFileIntoZettly(const char *path, int mode, int slot)
         ZtMessageBox(nullptr, TEXT_BAD_INSERT_MODE, TEXT_UNKNOWN_ERROR, MB_ICONHAND);
         return 0;
     }
-    // Rich text goes in only as our own writer wrote it again; WM_SETTEXT and
-    // EM_REPLACESEL would read the file's own RTF. It is laid out apart first
-    // in a note such as this one is now: its width (its record may not hold
-    // it yet: the user's last size, or a place still held as given), and for
-    // an append, what it holds.
-    ZettlyRecord record = ZettlyTable[slot];
-    HWND note = record.window, edit = record.editWindow;
-    RECT now;
-    if (note && GetWindowRect(note, &now))
-        record.windowRect = ZettlyRect{now.left, now.top, now.right, now.bottom};
-    bool append = mode == INSERT_APPEND;
-    std::string base;
-    if (append) {
-        MemoryWriter held = {};
-        if (StreamRichTextOut(edit, &held) == STREAM_OUT_WHOLE ||
-            StreamPlainTextAsRichText(edit, &held) == 0)
-            base.assign(held.block ? held.block : "", held.used);
-        std::free(held.block);
-    }
-    OutsideTextPlan plan;
-    PlanOutsideText(content.data(), content.size(), true, &plan);
-    int way = WayOfPlan(plan, append, true);
-    if (plan.refusal == RICH_TEXT_OK)
-        plan.refusal = LayOutPlan(nullptr, record, content.data(), content.size(), way,
-                                  append ? &base : nullptr, &plan);
-    if (plan.refusal != RICH_TEXT_OK) {
-        ReportRefusedText(plan.refusal);
-        return -1;
-    }
-    // The program answered others while the text was laid out: the note
-    // may have gone meanwhile.
-    if (!IsUsedSlot(slot) || ZettlyTable[slot].editWindow != edit)
-        return -1;
-    PutPlan(edit, plan, append, true);
-    return 0;
+    int refusal;
+    if (InsertOutsideText(slot, content.data(), content.size(), mode == INSERT_APPEND,
+                          &refusal) == 0)
+        return 0;
+    if (refusal != RICH_TEXT_OK)
+        TellRefusedText(refusal);
+    return -1;
 }
 
 int BrowseForExportFolder(HWND owner, char *buffer, int size)
@@ -464,10 +321,10 @@ int ImportZettliesFromFolderPath(const char *folder)
         std::vector<uint8_t> bytes;
         int read = ReadWholeFile(JoinPath(folder, name).c_str(), &bytes);
         if (read != 0) {
-            ReportOpenFailure(read);
+            ReportOpenFailure(read, name.c_str());
             continue;
         }
-        if (ImportZettlyBytes(bytes, name.c_str(), 0, &session) >= 0)
+        if (ImportZettlyBytes(bytes, name.c_str(), 0, &session, name.c_str()) >= 0)
             ++imported;
     }
     EndLayoutSession(&session);

@@ -41,19 +41,3 @@ int InsertFileDialog(int mode, int slot);
 enum { READ_FILE_TOO_LARGE = -2 };
 int ReadWholeFile(const char *path, std::vector<uint8_t> *bytes);
 std::string GetZettlyPlainText(int slot);
-
-// A record from outside, put wholly on the screen's work area.
-void PlaceForeignNote(ZettlyRecord *record);
-// Lays out apart the text planned (PlanOutsideText) for a note to be made
-// from record, as that note will take it: RICH_TEXT_OK, or why the note
-// cannot take it (also left in plan->refusal). A rich text the control would
-// not read is planned again as its plain characters.
-// The helper of session lays it out when given (see outside_layout.h).
-struct OutsideTextPlan;
-struct LayoutSession;
-int LayOutPlannedText(LayoutSession *session, const ZettlyRecord &record, const char *text,
-                      size_t bytes, OutsideTextPlan *plan);
-// Puts the planned text into the note made from the planned record.
-void PutPlannedText(int slot, const OutsideTextPlan &plan);
-// What the user is told of a text from outside refused for refusal.
-const char *RefusedTextMessage(int refusal);

@@ -565,8 +565,11 @@ void BodyWord(Door *d, const Token &k)
         break;
     case WORD_VALUE:
     case WORD_POSITIVE:
+    case WORD_MAGNITUDE:
         if (!k.hasNumber || (rule->form == WORD_POSITIVE && n < rule->least))
             return;
+        if (rule->form == WORD_MAGNITUDE && n < 0)
+            n = n == INT32_MIN ? INT32_MAX : -n;
         n = Clamp(n, rule->least, rule->most);
         number = true;
         break;

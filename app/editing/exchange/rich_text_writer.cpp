@@ -64,7 +64,11 @@ const WordRule Rules[] = {
     {"fi", WORD_VALUE, -PAGE, PAGE, COUNT_NONE},
     {"sb", WORD_VALUE, 0, PAGE, COUNT_NONE},
     {"sa", WORD_VALUE, 0, PAGE, COUNT_NONE},
-    {"sl", WORD_VALUE, -PAGE, PAGE, COUNT_NONE},
+    // A negative line spacing ("exactly", as troff's converters write it)
+    // is written back by Wine's control as \sl--N, which it then reads as
+    // the text "-N": the note keeps it as "at least", which it writes back
+    // as it read it.
+    {"sl", WORD_MAGNITUDE, 0, PAGE, COUNT_NONE},
     {"slmult", WORD_VALUE, 0, 1, COUNT_NONE},
     {"keep", WORD_BARE, 0, 0, COUNT_NONE},
     {"keepn", WORD_BARE, 0, 0, COUNT_NONE},

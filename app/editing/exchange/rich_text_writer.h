@@ -13,6 +13,7 @@ enum WordForm : unsigned char {
     WORD_TOGGLE,      // \b, \b0: on without a number or with any but 0
     WORD_VALUE,       // a number is needed and kept within [least, most]
     WORD_POSITIVE,    // as WORD_VALUE, but a number below 1 drops the word
+    WORD_MAGNITUDE,   // as WORD_VALUE, of the number without its sign
     WORD_FONT,        // a font of the table
     WORD_COLOUR,      // a colour of the table
     WORD_CODE_PAGE,   // one of the code pages of the system's ANSI texts

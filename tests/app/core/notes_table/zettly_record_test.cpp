@@ -263,13 +263,31 @@ TEST(ZettlyRecordSanitise, ForeignNoteLandsOnTheScreenAtASizeAUserCanHandle)
     }
     EXPECT_EQ(r.restoreRect.right - r.restoreRect.left, 1280) << "no wider than the screen";
 
-    // A note that fits keeps its place and size; a rolled-up one its strip.
+    // A note that fits keeps its place and size.
     ZettlyRecord fits = DefaultRecord();
-    fits.windowRect = {300, 200, 520, 212};
-    fits.rolledUp = 1;
+    fits.windowRect = {300, 200, 520, 300};
     ZettlyRecord placed = fits;
     FitForeignRecordOnScreen(&placed, ZettlyRect{0, 30, 1280, 1024});
     EXPECT_EQ(std::memcmp(&placed.windowRect, &fits.windowRect, sizeof fits.windowRect), 0);
+
+    // A rolled-up one arrives unrolled, at its strip's place with the size it
+    // was rolled up from; without an unrolled size, at least a new note's.
+    ZettlyRecord strip = DefaultRecord();
+    strip.windowRect = {40, 60, 1240, 81};
+    strip.unrolledRect = {500, 500, 700, 800};
+    strip.unrolledRectValid = 1;
+    strip.rolledUp = 1;
+    ZettlyRecord unrolled = strip;
+    FitForeignRecordOnScreen(&unrolled, ZettlyRect{0, 30, 1280, 1024});
+    EXPECT_EQ(unrolled.rolledUp, 0);
+    EXPECT_EQ(unrolled.windowRect.left, 40);
+    EXPECT_EQ(unrolled.windowRect.top, 60);
+    EXPECT_EQ(unrolled.windowRect.right, 240);
+    EXPECT_EQ(unrolled.windowRect.bottom, 360);
+    strip.unrolledRectValid = 0;
+    FitForeignRecordOnScreen(&strip, ZettlyRect{0, 30, 1280, 1024});
+    EXPECT_EQ(strip.rolledUp, 0);
+    EXPECT_EQ(strip.windowRect.bottom - strip.windowRect.top, 50);
 }
 
 TEST(ZettlyClone, NewNoteSitsTenPixelsOffAndInheritsNoRuntimeState)

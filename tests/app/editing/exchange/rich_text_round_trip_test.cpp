@@ -254,3 +254,25 @@ TEST_F(RichTextRoundTrip, TablesAndPicturesAsTheControlWritesThem)
     ExpectSameThroughTheDoor(picture);
     EXPECT_EQ(objects, 1);
 }
+
+TEST_F(RichTextRoundTrip, NegativeLineSpacingFromOutsideLeavesNoStrayTextAfterSavesAndLoads)
+{
+    // Exact line spacing as troff's converters write it: Wine's control
+    // writes \sl-272 back as \sl--272 and reads that as the text "-272".
+    const std::string outside = "{\\rtf1\\ansi\\pard\\sl-272\\slmult0 first\\par"
+                                "\\pard\\sl-816 second\\par}";
+    std::string door;
+    ASSERT_EQ(RewriteRichText(outside.data(), outside.size(), &door), 0);
+    int slot = NewNote("spacing", "");
+    StreamIn(ZettlyTable[slot].editWindow, door);
+    for (int round = 1; round <= 2; ++round) {
+        std::string saved = StreamOut(ZettlyTable[slot].editWindow);
+        ASSERT_FALSE(saved.empty());
+        int loaded = NewNote("loaded", "");
+        StreamIn(ZettlyTable[loaded].editWindow, saved);
+        char text[256] = {};
+        GetWindowTextA(ZettlyTable[loaded].editWindow, text, sizeof text);
+        EXPECT_STREQ(text, "first\r\nsecond") << "round " << round << ", saved as:\n" << saved;
+        slot = loaded;
+    }
+}
