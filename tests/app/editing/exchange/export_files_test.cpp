@@ -268,6 +268,33 @@ TEST_F(ExportFiles, FolderExportKeepsNotesOfTheSameTitleApartAndReportsFailures)
     EXPECT_EQ(texts, (std::vector<std::string>{"one", "three", "two"}));
 }
 
+// Of a folder's many files, each box of Import All names the file it could
+// not take, whatever the reason.
+TEST_F(ExportFiles, ImportAllNamesEachFileItCouldNotTake)
+{
+    MessageBoxRecorder boxes;
+    ZettlyTable[ZETTLY_DEFAULT_SLOT].wordWrap = 1;
+    ASSERT_TRUE(WriteFileBytes(Path("fine.txt"), "taken"));
+    ASSERT_TRUE(WriteFileBytes(Path("cut.exp"), std::string("ZettlyExport V1.8\x1A") +
+                                                    std::string(100, 'x')));
+    // One wrapped paragraph of 20,000 letters and blanks costs the control
+    // seconds to lay out.
+    std::string words;
+    while (words.size() < 20000)
+        words += "word ";
+    ASSERT_TRUE(WriteFileBytes(Path("dear.txt"), words));
+    EXPECT_EQ(ImportZettliesFromFolderPath(folder.Path().c_str()), 1);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    std::vector<std::string> named;
+    for (const auto &box : boxes.Boxes()) {
+        EXPECT_EQ(box.caption, TEXT_FILE_READ_ERROR);
+        named.push_back(box.text.substr(0, box.text.find("\r\n\r\n")));
+        EXPECT_GT(box.text.size(), named.back().size() + 4) << "and why: " << box.text;
+    }
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::string>{"cut.exp", "dear.txt"}));
+}
+
 // Export All takes every window, a group's own (which has no text: its file
 // is its record alone) as well as its members'; a group's export takes only
 // its members.
