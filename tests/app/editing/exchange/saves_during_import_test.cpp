@@ -109,7 +109,8 @@ TEST_F(NotesFile, SavesLandInTheDataFolderWhileTheChangerAndImportRun)
     EXPECT_EQ(notes, 14);
     // The last import may have come after the last save of the loop.
     ASSERT_EQ(SaveZettlies(nullptr), 0);
-    EXPECT_TRUE(unexpected.Boxes().empty());
+    for (const MessageBoxRecorder::Box &box : unexpected.Boxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
 
     char now[MAX_PATH];
     GetCurrentDirectoryA(sizeof now, now);
@@ -120,7 +121,8 @@ TEST_F(NotesFile, SavesLandInTheDataFolderWhileTheChangerAndImportRun)
     EXPECT_EQ(FilesIn(exports.Path()).size(), 1u);
     EXPECT_EQ(Bytes("zettly.rec").size(), 4u + (size_t)(notes + 1) * ZETTLY_RECORD_BYTES);
     EXPECT_EQ(Reload(), notes);
-    EXPECT_TRUE(unexpected.Boxes().empty());
+    for (const MessageBoxRecorder::Box &box : unexpected.Boxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
     std::string why;
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(HasRichText(ZettlyTable[i].editWindow, "moving " + std::to_string(i), &why))
