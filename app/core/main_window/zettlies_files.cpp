@@ -155,14 +155,14 @@ void TellSaveFailure(HWND owner)
 
 // ---------------------------------------------------------------- loading
 
-struct LoadPlaced {
-    int lastActivating; // the note that showing them all in order would leave active
-    int notes;          // slots 0 .. notes - 1 were loaded
-};
-
+// Each note is shown as it is made, member notes once they are in their
+// groups: under a window manager every window mapped goes on top, so the
+// notes lie in the load's order with the last one on top, and each hides no
+// title strip of a later one. Showing them with their own show commands
+// leaves the last shown open active, as the user left it.
 static int OnCreateNote(void *context, int slot)
 {
-    return CreateZettlyWindow(MainWindow, slot, FALSE, FALSE);
+    return CreateZettlyWindow(MainWindow, slot, FALSE, !ZettlyTable[slot].isMember);
 }
 
 static void OnHoldText(void *context, HWND edit, const uint8_t *rtf, size_t size)
@@ -173,75 +173,6 @@ static void OnHoldText(void *context, HWND edit, const uint8_t *rtf, size_t size
 static int OnReadCheckList(void *context, HWND list, const uint8_t *bytes, size_t size)
 {
     return Editing().readCheckListItems(list, bytes, size);
-}
-
-// Loaded notes are shown once they are all made, from the top of the stack
-// down, and without taking the activation. Under Wine, showing a window walks
-// past the hidden windows above it, one trip to the window server each, up to
-// the first one shown; every note's line/column window is made hidden and
-// top-most, so showing each note as it was made walked past every line/column
-// window made before it (32,000 trips for 254 notes). From the top down, each
-// note finds the one shown before it just above. Activating each in turn would
-// repaint every frame twice; the note that showing them all in order would
-// have left active is activated at the end.
-static bool ShowingActivates(int command)
-{
-    return command == SW_SHOWNORMAL || command == SW_SHOWMINIMIZED ||
-           command == SW_SHOWMAXIMIZED || command == SW_SHOW || command == SW_RESTORE ||
-           command == SW_SHOWDEFAULT;
-}
-
-// The show command that leaves the stacking and the activation alone, or -1
-// where none does the same: a note to be maximised is shown as it is made, on
-// top of the stack, where it would be raised to anyway.
-static int QuietShowCommand(int command)
-{
-    switch (command) {
-    case SW_SHOWNORMAL:
-    case SW_SHOW:
-    case SW_SHOWNA:
-    case SW_RESTORE:
-    case SW_SHOWDEFAULT:
-        // Of a window made hidden and neither minimised nor maximised, these
-        // differ in the stacking and the activation alone.
-        return SW_SHOWNOACTIVATE;
-    case SW_SHOWMINIMIZED:
-        return SW_SHOWMINNOACTIVE;
-    case SW_SHOWMAXIMIZED:
-        return -1;
-    }
-    return command;
-}
-
-static void OnNoteLoaded(void *context, int slot)
-{
-    LoadPlaced *placed = (LoadPlaced *)context;
-    placed->notes = slot + 1;
-    NotesPhaseMark mark(PHASE_SHOWING);
-    ZettlyRecord *z = &ZettlyTable[slot];
-    if (!z->window || z->isMember)
-        return;
-    if (ShowingActivates(z->showCommand))
-        placed->lastActivating = slot;
-    if (QuietShowCommand(z->showCommand) < 0)
-        ShowWindow(z->window, z->showCommand);
-}
-
-static void OnAllLoaded(void *context)
-{
-    LoadPlaced *placed = (LoadPlaced *)context;
-    NotesPhaseMark mark(PHASE_SHOWING);
-    for (int slot = placed->notes - 1; slot >= 0; --slot) {
-        ZettlyRecord *z = &ZettlyTable[slot];
-        int command = QuietShowCommand(z->showCommand);
-        if (z->window && !z->isMember && command > 0)
-            ShowWindow(z->window, command);
-    }
-    int slot = placed->lastActivating;
-    if (slot >= 0 && ZettlyTable[slot].window)
-        SetActiveWindow(ZettlyTable[slot].window);
-    placed->lastActivating = -1;
-    placed->notes = 0;
 }
 
 static bool RelinkGroupMembers(void)
@@ -279,9 +210,7 @@ int LoadZettlies(void)
 {
     if (PrepareNotesFiles(&Files) != 0)
         return 0;
-    LoadPlaced placed = {-1, 0};
-    NotePlacing placing = {&placed,      OnCreateNote, OnHoldText,  OnReadCheckList,
-                           OnNoteLoaded, OnAllLoaded,  OnLinkGroups};
+    NotePlacing placing = {nullptr, OnCreateNote, OnHoldText, OnReadCheckList, OnLinkGroups};
     int count = LoadNotesFiles(&Files, &placing);
     CheckMissedAlarms();
     return count;

@@ -171,6 +171,27 @@ static bool OleFirst(HWND edit, ZettlyEditState *s, UINT message, WPARAM wParam,
 
 // ---------------------------------------------------------------- handlers
 
+// Focus from a click lands the caret where the click was, also when the click
+// itself went to the note window that took the activation. The control is
+// told the place, not given a press of ours: Wine's control counts such a
+// press with the real one that follows into a double click and selects the
+// word, which the next key then replaces; and a press on a link opens it.
+static bool PlaceCaretAtPointer(HWND edit, ZettlyEditState *s)
+{
+    POINT at;
+    RECT client;
+    if (!GetCursorPos(&at) || !ScreenToClient(edit, &at) || !GetClientRect(edit, &client) ||
+        !PtInRect(&client, at))
+        return false;
+    POINTL point = {at.x, at.y};
+    LRESULT place = Default(edit, s, EM_CHARFROMPOS, 0, (LPARAM)&point);
+    if (place < 0)
+        return false;
+    CHARRANGE caret = {(LONG)place, (LONG)place};
+    Default(edit, s, EM_EXSETSEL, 0, (LPARAM)&caret);
+    return true;
+}
+
 static LRESULT OnEditSetFocus(HWND edit, ZettlyEditState *s, WPARAM wParam, LPARAM lParam)
 {
     if (!EditToolbarWindow)
@@ -178,21 +199,9 @@ static LRESULT OnEditSetFocus(HWND edit, ZettlyEditState *s, WPARAM wParam, LPAR
     Editing().attachEditBar(EditToolbarWindow, s->slot);
     SendMessageA(edit, WM_USER, EDIT_REALIGN, 0);
     Default(edit, s, WM_SETFOCUS, wParam, lParam);
+    if (!s->suppressFocusClick && PlaceCaretAtPointer(edit, s) && s->lineColumn)
+        UpdateLineColumn(edit, s, WM_LBUTTONUP);
     RefreshCaretAndBar(edit);
-    if (!s->suppressFocusClick) {
-        // Focus from a click lands the caret where the click was; the click
-        // itself went to the note window that took the activation.
-        POINT at;
-        RECT client;
-        GetCursorPos(&at);
-        ScreenToClient(edit, &at);
-        GetClientRect(edit, &client);
-        if (PtInRect(&client, at)) {
-            LPARAM point = MAKELPARAM(at.x, at.y);
-            SendMessageA(edit, WM_LBUTTONDOWN, MK_LBUTTON, point);
-            SendMessageA(edit, WM_LBUTTONUP, 0, point);
-        }
-    }
     s->suppressFocusClick = FALSE;
     s->dragSeen = FALSE;
     s->clickCountdown = 1;

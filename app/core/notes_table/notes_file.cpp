@@ -566,20 +566,14 @@ static int LoadRecords(const ByteBuffer &recordBytes, LoadState *s)
         bool created;
         {
             NotesPhaseMark mark(PHASE_WINDOWS);
-            // Hidden until its text is in: the control lays the text out once
-            // and nothing is painted twice.
             created = placing->createNote && placing->createNote(placing->context, count) == 0;
         }
         if (!created)
             ++s->damage.notesNotCreated;
         LoadNoteText(s, created ? &ZettlyTable[count] : nullptr);
         LoadCheckList(s, count, hasCheckList, created);
-        if (placing->noteLoaded)
-            placing->noteLoaded(placing->context, count);
         ++count;
     }
-    if (placing->allLoaded)
-        placing->allLoaded(placing->context);
     if (BytesLeft(&records))
         s->damage.partialRecord = true;
     while (s->plainForm && BytesLeft(&s->plainTexts)) {

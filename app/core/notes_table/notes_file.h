@@ -96,8 +96,8 @@ int RecordUnsavedSession(NotesFiles *files, DWORD error);
 // What a load asks of the windows above the store, on the loading thread.
 struct NotePlacing {
     void *context;
-    // Makes the window of the record just put into slot, hidden until its
-    // text is in: 0, or -1 when it could not be made.
+    // Makes the window of the record just put into slot, before its text
+    // is in: 0, or -1 when it could not be made.
     int (*createNote)(void *context, int slot);
     // The rich text went whole into the note's control: the next save takes
     // these bytes while the note stays unchanged.
@@ -105,10 +105,6 @@ struct NotePlacing {
     // Gives the note's check-list window the items of its list, in the item
     // stream form up to the list's ending 0 byte. 0, or -1 when damaged.
     int (*readCheckList)(void *context, HWND list, const uint8_t *bytes, size_t size);
-    // The note's text and check list are in.
-    void (*noteLoaded)(void *context, int slot);
-    // Every record of the file is in.
-    void (*allLoaded)(void *context);
     // The load is over and its damage told: member notes go into their groups.
     void (*linkGroups)(void *context);
 };

@@ -707,6 +707,78 @@ TEST_F(NoteWindow, AutoCopyFollowsADragButNotTheFocusingClick)
     SetWindowLongPtrA(edit, GWLP_WNDPROC, (LONG_PTR)EditProcBeforeSpy);
 }
 
+namespace {
+// Real input through the system's queue, as a user's hand gives it: the
+// pointer goes to the point and the presses follow there.
+void ClickAt(POINT screen, int presses)
+{
+    SetCursorPos(screen.x, screen.y);
+    std::vector<INPUT> input(2 * (size_t)presses);
+    for (size_t i = 0; i < input.size(); ++i) {
+        input[i].type = INPUT_MOUSE;
+        input[i].mi.dwFlags = i % 2 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
+    }
+    SendInput((UINT)input.size(), input.data(), sizeof(INPUT));
+}
+
+// A screen point in the left half of a character of an editor.
+POINT OnCharacter(HWND edit, int index)
+{
+    POINTL at = {};
+    SendMessageA(edit, EM_POSFROMCHAR, (WPARAM)&at, index);
+    POINT screen = {at.x + 1, at.y + 4};
+    ClientToScreen(edit, &screen);
+    return screen;
+}
+} // namespace
+
+// The click that activates a note is the user's one click: it puts the caret
+// where it was and costs no text; two clicks still select the word.
+TEST_F(NoteWindow, AClickIntoANoteNotActivePlacesTheCaretAndTwoSelectTheWord)
+{
+    const std::string text = "meeting at ten tomorrow in room four";
+    int active = NewNote(600, 400, 300, 120), other = NewNote(950, 400, 300, 120);
+    ASSERT_GE(active, 0);
+    ASSERT_GE(other, 0);
+    HWND note = ZettlyTable[active].window, edit = ZettlyTable[other].editWindow;
+    // The other note is made active; a program of the tests beside this one
+    // may be made active meanwhile, which leaves the note as inactive.
+    auto focusElsewhere = [&] {
+        SetWindowTextA(edit, text.c_str());
+        SetForegroundWindow(note);
+        SetFocus(ZettlyTable[active].editWindow);
+        ASSERT_TRUE(PumpPostedMessages());
+        ASSERT_NE(GetFocus(), edit);
+    };
+    // Both presses of the double click on the "n", the single one on the
+    // "e": apart by more than the distance that joins presses into one.
+    focusElsewhere();
+    POINT onN = OnCharacter(edit, 13), onE = OnCharacter(edit, 12);
+    ASSERT_EQ(WindowFromPoint(onN), edit) << "another window lies over the note";
+    ClickAt(onN, 2);
+    int ups = 0;
+    ASSERT_TRUE(PumpUntilDispatched(
+        [&](const MSG &m) { return m.hwnd == edit && m.message == WM_LBUTTONUP && ++ups == 2; }));
+    CHARRANGE sel = {};
+    SendMessageA(edit, EM_EXGETSEL, 0, (LPARAM)&sel);
+    EXPECT_EQ(text.substr(sel.cpMin, sel.cpMax - sel.cpMin), "ten ") << "a double click selects the word";
+
+    focusElsewhere();
+    ASSERT_EQ(WindowFromPoint(onE), edit) << "another window lies over the note";
+    ClickAt(onE, 1);
+    ASSERT_TRUE(PumpUntilDispatched(
+        [&](const MSG &m) { return m.hwnd == edit && m.message == WM_LBUTTONUP; }));
+    // Typed into the note clicked: keys from the system's queue would go to
+    // whichever program the tests beside this one made active meanwhile.
+    for (const char *c = "eleven"; *c; ++c)
+        SendMessageA(edit, WM_CHAR, (WPARAM)*c, 1);
+    std::string typed = EditText(edit);
+    size_t at = typed.find("eleven");
+    ASSERT_NE(at, std::string::npos) << typed;
+    EXPECT_EQ(typed.substr(0, at) + typed.substr(at + 6), text) << "no character is lost";
+    EXPECT_EQ(at, 12u) << "the caret went where the click was: " << typed;
+}
+
 TEST_F(NoteWindow, RoundBorderGivesTheWindowARegion)
 {
     ZettlyInfo.roundBorder = 1;
