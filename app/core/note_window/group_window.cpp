@@ -459,7 +459,6 @@ void CloseZettlyGroup(HWND group, int slot)
 void StackAsStrip(int slot, StripStack *stack, int top, int limit)
 {
     ZettlyRecord *z = &ZettlyTable[slot];
-    StoreZettlyRect(slot);
     ShowWindow(z->window, SW_HIDE);
     HideStripCompanions(slot);
     RECT now;
@@ -896,8 +895,6 @@ LRESULT CALLBACK GroupWndProc(HWND group, UINT message, WPARAM wParam, LPARAM lP
     if (message == WM_CREATE)
         return OnGroupCreate(group, (const CREATESTRUCTA *)lParam);
     int slot = FindZettlyByWindow(group);
-    if (message == TakeZettlyPlaceMessage() && message != 0)
-        return AnswerZettlyPlace(group, (ZettlyRect *)lParam);
     if (message == RollFinishedMessage() && message != 0) {
         const RollParams *p = (const RollParams *)lParam;
         LRESULT done = FinishRoll(group, p);
@@ -911,6 +908,9 @@ LRESULT CALLBACK GroupWndProc(HWND group, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_ENTERSIZEMOVE: // the user sizes the group by its frame
         ReleaseZettlyPlace(group);
+        break;
+    case WM_WINDOWPOSCHANGING:
+        SteadyZettlyPlace(group, (WINDOWPOS *)lParam);
         break;
     case WM_WINDOWPOSCHANGED:
         FollowZettlyPlace(group, (const WINDOWPOS *)lParam);
