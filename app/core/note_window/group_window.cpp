@@ -681,11 +681,10 @@ static LRESULT OnGroupCreate(HWND group, const CREATESTRUCTA *cs)
     if (z->backBrush)
         DeleteObject(z->backBrush);
     z->backBrush = CreateSolidBrush(z->backColour);
+    // A rolled-up group comes back as its strip, at its width: height 0, and
+    // its size rule gives it the strip's height.
     const ZettlyRect &r = z->windowRect;
-    if (z->rolledUp)
-        MoveWindow(group, r.left, r.top, 0, 0, FALSE);
-    else
-        MoveWindow(group, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+    MoveWindow(group, r.left, r.top, r.right - r.left, z->rolledUp ? 0 : r.bottom - r.top, FALSE);
     char title[ZETTLY_TITLE_BYTES];
     lstrcpynA(title, z->title, sizeof title);
     if (title[0])
