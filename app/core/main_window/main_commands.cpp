@@ -142,7 +142,6 @@ static void RealignNote(int slot, RealignCursor *cursor, BOOL unlink)
     ZettlyRecord &z = ZettlyTable[slot];
     HWND window = z.window;
     ReleaseZettlyPlace(window);
-    StoreZettlyRect(slot);
     ShowWindow(window, SW_HIDE);
     HideStripCompanions(slot);
     if (unlink) {

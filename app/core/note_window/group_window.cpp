@@ -459,7 +459,6 @@ void CloseZettlyGroup(HWND group, int slot)
 void StackAsStrip(int slot, StripStack *stack, int top, int limit)
 {
     ZettlyRecord *z = &ZettlyTable[slot];
-    StoreZettlyRect(slot);
     ShowWindow(z->window, SW_HIDE);
     HideStripCompanions(slot);
     RECT now;
@@ -682,11 +681,10 @@ static LRESULT OnGroupCreate(HWND group, const CREATESTRUCTA *cs)
     if (z->backBrush)
         DeleteObject(z->backBrush);
     z->backBrush = CreateSolidBrush(z->backColour);
+    // A rolled-up group comes back as its strip, at its width: height 0, and
+    // its size rule gives it the strip's height.
     const ZettlyRect &r = z->windowRect;
-    if (z->rolledUp)
-        MoveWindow(group, r.left, r.top, 0, 0, FALSE);
-    else
-        MoveWindow(group, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+    MoveWindow(group, r.left, r.top, r.right - r.left, z->rolledUp ? 0 : r.bottom - r.top, FALSE);
     char title[ZETTLY_TITLE_BYTES];
     lstrcpynA(title, z->title, sizeof title);
     if (title[0])
@@ -896,8 +894,6 @@ LRESULT CALLBACK GroupWndProc(HWND group, UINT message, WPARAM wParam, LPARAM lP
     if (message == WM_CREATE)
         return OnGroupCreate(group, (const CREATESTRUCTA *)lParam);
     int slot = FindZettlyByWindow(group);
-    if (message == TakeZettlyPlaceMessage() && message != 0)
-        return AnswerZettlyPlace(group, (ZettlyRect *)lParam);
     if (message == RollFinishedMessage() && message != 0) {
         const RollParams *p = (const RollParams *)lParam;
         LRESULT done = FinishRoll(group, p);
@@ -911,6 +907,9 @@ LRESULT CALLBACK GroupWndProc(HWND group, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_ENTERSIZEMOVE: // the user sizes the group by its frame
         ReleaseZettlyPlace(group);
+        break;
+    case WM_WINDOWPOSCHANGING:
+        SteadyZettlyPlace(group, (WINDOWPOS *)lParam);
         break;
     case WM_WINDOWPOSCHANGED:
         FollowZettlyPlace(group, (const WINDOWPOS *)lParam);

@@ -403,7 +403,6 @@ int RecreateZettlyWindow(int slot, COLORREF oldBack, COLORREF oldText)
     if (slot < 0 || slot > ZETTLY_LAST_NOTE_SLOT || !ZettlyTable[slot].window)
         return -1;
     ZettlyRecord *z = &ZettlyTable[slot];
-    CaptureZettly(slot, FALSE);
     MemoryWriter rtf = {};
     int streamed = z->editWindow ? StreamRichTextOut(z->editWindow, &rtf) : STREAM_OUT_WHOLE;
     if (streamed != STREAM_OUT_WHOLE) {

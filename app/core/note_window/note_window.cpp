@@ -623,8 +623,6 @@ LRESULT CALLBACK ZettlyWndProc(HWND note, UINT message, WPARAM wParam, LPARAM lP
     int slot = FindZettlyByWindow(note);
     if (message == RollFinishedMessage() && message != 0)
         return FinishRoll(note, (const RollParams *)lParam);
-    if (message == TakeZettlyPlaceMessage() && message != 0)
-        return AnswerZettlyPlace(note, (ZettlyRect *)lParam);
     if (message == Editing().findReplaceMessage() && message != 0)
         return Editing().onFindReplaceMessage(note, slot, lParam);
     switch (message) {
@@ -633,6 +631,9 @@ LRESULT CALLBACK ZettlyWndProc(HWND note, UINT message, WPARAM wParam, LPARAM lP
         return DefWindowProcA(note, message, wParam, lParam);
     case WM_ENTERSIZEMOVE: // the user sizes the note by its frame
         ReleaseZettlyPlace(note);
+        break;
+    case WM_WINDOWPOSCHANGING:
+        SteadyZettlyPlace(note, (WINDOWPOS *)lParam);
         break;
     case WM_WINDOWPOSCHANGED:
         FollowZettlyPlace(note, (const WINDOWPOS *)lParam);

@@ -95,6 +95,9 @@ LRESULT FinishRoll(HWND window, const RollParams *p)
     ShowScrollBar(window, SB_BOTH, p->rolledUpValue == 0);
     MoveWindow(window, p->finalLeft, p->finalTop, p->targetRight - p->finalLeft,
                p->targetBottom - p->finalTop, TRUE);
+    // The last frame may have left the window at its place already: the
+    // record takes the height a rolled-up note keeps all the same.
+    KeepZettlyPlace(window);
     if (z->editWindow) {
         // Each frame's resize realigned the check list and the edit bar at
         // the note, which was not rolled up yet: only now can they go.

@@ -173,7 +173,6 @@ static int SaveOneNote(NotesFileWork *w, int slot, const int *storedIndexOfSlot,
     HWND window = z->window;
     if (!window)
         return -1;
-    CaptureZettly(slot, FALSE);
     MemoryWriter *rtf = &images->rtf;
     rtf->used = 0;
     if (z->editWindow) {

@@ -48,28 +48,11 @@ int FindZettlyByEdit(HWND edit)
     return -1;
 }
 
-UINT TakeZettlyPlaceMessage(void)
-{
-    static const UINT message = RegisterWindowMessageA("ZettlyTakePlace");
-    return message;
-}
-
-void StoreZettlyRect(int slot)
-{
-    if (slot < 0 || slot > ZETTLY_LAST_NOTE_SLOT)
-        return;
-    ZettlyRecord *z = &ZettlyTable[slot];
-    ZettlyRect place;
-    if (z->window && SendMessageA(z->window, TakeZettlyPlaceMessage(), 0, (LPARAM)&place) == 1)
-        z->windowRect = place;
-}
-
 void CaptureZettly(int slot, BOOL withText)
 {
     if (slot < 0 || slot > ZETTLY_LAST_NOTE_SLOT)
         return;
     ZettlyRecord *z = &ZettlyTable[slot];
-    StoreZettlyRect(slot);
     if (!withText)
         return;
     LRESULT length = z->editWindow ? SendMessageA(z->editWindow, WM_GETTEXTLENGTH, 0, 0) : -1;
@@ -203,7 +186,6 @@ void CloneZettly(int src, int dst)
     if (src < 0 || src >= ZETTLY_SLOTS || dst < 0 ||
         (dst > ZETTLY_LAST_NEW_SLOT && dst != ZETTLY_DEFAULT_SLOT))
         return;
-    StoreZettlyRect(src);
     if (dst == ZETTLY_DEFAULT_SLOT)
         MakeDefaultRecordFrom(&ZettlyTable[src], &ZettlyTable[dst]);
     else

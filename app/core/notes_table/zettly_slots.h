@@ -24,12 +24,10 @@ HWND ZettlyFirstWindow(HWND window);
 void HandOnZettlyFirstWindow(HWND old, HWND replacement);
 int FindZettlyByWindow(HWND window);
 int FindZettlyByEdit(HWND edit);
-// The record takes the place its window gives, asked with this message
-// (lParam a ZettlyRect to fill, answer 1 when filled): the window's own, or
-// none while the place the window was given is held (the note window
-// follows its window, note_window/note_place.h).
-UINT TakeZettlyPlaceMessage(void);
-void StoreZettlyRect(int slot);
+// The record's windowRect is the place the note keeps: its window writes it
+// there as it moves (note_window/note_place.h), and nothing asks the window.
+// With withText, pendingText takes a copy of the note's plain text (the
+// caller frees it).
 void CaptureZettly(int slot, BOOL withText);
 void ReleaseZettlySlot(HWND window);
 void ReleaseAllZettlies(void);

@@ -103,7 +103,6 @@ int WriteZettlyFileChecked(const char *path, int slot, int mode)
     FILE *file = std::fopen(path, "wb");
     if (!file)
         return 0;
-    StoreZettlyRect(slot);
     int written = 1;
     if (mode == EXPORT_MODE_EXP) {
         uint8_t head[ZETTLY_EXPORT_HEADER_BYTES + ZETTLY_RECORD_BYTES];

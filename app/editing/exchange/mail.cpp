@@ -101,7 +101,6 @@ int WriteInstallerWithZettly(int slot, char *pathBuffer, int size)
         ZtMessageBox(nullptr, "", caption, MB_OK);
         return -1;
     }
-    StoreZettlyRect(slot);
     std::string text = GetZettlyPlainText(slot);
     std::vector<uint8_t> file((const uint8_t *)program, (const uint8_t *)program + Mail.installerSize);
     AppendInstallerHunk(&file, &ZettlyTable[slot], text.data(), text.size());
@@ -151,7 +150,6 @@ int MailZettly(int slot, int kind)
         Mail.session = 0;
         return -2;
     }
-    StoreZettlyRect(slot);
     std::string body;
     AppendTitleHeading(&body, ZettlyTable[slot].title);
     body += GetZettlyPlainText(slot);

@@ -7,9 +7,11 @@
 #include <functional>
 #include <iterator>
 
+#include "core/note_window/note_place.h"
 #include "core/notes_table/notes_file_ids.h"
 #include "core/main_window/save_progress.h"
 #include "core/notes_table/rich_text_stream.h"
+#include "core/notes_table/zettly_settings.h"
 #include "ui_seams.h"
 #include "notes_file_case.h"
 #include "test_support.h"
@@ -181,6 +183,46 @@ TEST_F(NotesFile, GapsCloseAndGroupMembersFollowTheirGroup)
     }
     std::string why;
     EXPECT_TRUE(HasRichText(ZettlyTable[2].editWindow, "member 7", &why)) << why;
+}
+
+// A group rolled up to its strip, saved and loaded, is that strip again, at
+// its width, and unrolls to its own size with its member where it was.
+TEST_F(NotesFile, RolledUpGroupComesBackAsItsStripAndUnrollsWithItsMembers)
+{
+    int animate = ZettlyInfo.animateRoll;
+    ZettlyInfo.animateRoll = 0;
+    ASSERT_EQ(MakeNote(0, 0, true), 0);
+    HWND group = ZettlyTable[0].window;
+    ReleaseZettlyPlace(group);
+    MoveWindow(group, 100, 120, 400, 300, FALSE);
+    ASSERT_EQ(MakeNote(1, 1), 0);
+    ASSERT_EQ(AttachToGroup(0, 1), 0);
+    MoveWindow(ZettlyTable[1].window, 30, 40, 200, 100, FALSE);
+    RECT unrolled, strip, member;
+    GetWindowRect(group, &unrolled);
+    GetWindowRect(ZettlyTable[1].window, &member);
+    SendMessageA(group, WM_COMMAND, CMD_ROLL_ZETTLY, 0);
+    ASSERT_TRUE(ZettlyTable[0].rolledUp);
+    GetWindowRect(group, &strip);
+    ASSERT_LT(strip.bottom - strip.top, unrolled.bottom - unrolled.top);
+    ASSERT_EQ(SaveZettlies(nullptr), 0);
+
+    ASSERT_EQ(Reload(), 2);
+    group = ZettlyTable[0].window;
+    ASSERT_TRUE(ZettlyTable[0].isGroup && ZettlyTable[0].rolledUp);
+    RECT r;
+    GetWindowRect(group, &r);
+    EXPECT_TRUE(EqualRect(&r, &strip)) << r.left << "," << r.top << " " << r.right - r.left << "x"
+                                       << r.bottom - r.top;
+    SendMessageA(group, WM_COMMAND, CMD_ROLL_ZETTLY, 0);
+    GetWindowRect(group, &r);
+    EXPECT_TRUE(EqualRect(&r, &unrolled)) << r.right - r.left << "x" << r.bottom - r.top;
+    HWND note = ZettlyTable[1].window;
+    ASSERT_EQ(GetAncestor(note, GA_PARENT), group);
+    EXPECT_TRUE(IsWindowVisible(note));
+    GetWindowRect(note, &r);
+    EXPECT_TRUE(EqualRect(&r, &member));
+    ZettlyInfo.animateRoll = animate;
 }
 
 TEST_F(NotesFile, LoadShowsNotesInSlotOrderWithTheLastOneActive)

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/main_window/main_commands.h"
 #include "core/main_window/startup.h"
 #include "notes_file_case.h"
 #include "test_support.h"
@@ -22,7 +23,9 @@ namespace {
 // no size, z-order or activation, here to the top left corner; the user's
 // later move through it, or another X program's move, comes the same way,
 // without WM_ENTERSIZEMOVE. Notes it lets stand where they were made get no
-// move at all.
+// move at all, but for the corner again: Wine now and then reports a note it
+// maps, wholly on the screen or not, moved there as openbox makes the note's
+// new frame at the corner before it puts the frame in place.
 struct WindowManagerSeam {
     std::vector<int> standing; // slots left where they were made
     std::vector<HWND> placing;
@@ -161,3 +164,74 @@ TEST_F(NotesFile, FirstMoveByAnotherProgramOfANoteShownOnTheScreenIsSaved)
               (std::vector<int>{StoredPlace(given, 1)[0], StoredPlace(given, 1)[1], 320, 140}));
 }
 
+
+// Wine's report of a note at the screen's corner as openbox maps it, at every
+// show here, is never where the user put the note: Hide All, Save Now and
+// Show All, round after round, save every note and group where it stood while
+// shown, and show each there again.
+TEST_F(NotesFile, HideAllSaveNowShowAllSaveEveryPlaceAsItWasWhileShown)
+{
+    ASSERT_EQ(MakeNote(0, 0, true), 0);
+    for (int slot = 1; slot <= 4; ++slot)
+        ASSERT_EQ(MakeNote(slot, slot), 0);
+    ASSERT_EQ(AttachToGroup(0, 1), 0);
+    ASSERT_EQ(SaveZettlies(nullptr), 0);
+    std::string given = Bytes("zettly.rec");
+    WindowManagerSeam manager({});
+    ASSERT_EQ(Reload(), 5);
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(PumpUntil([&manager] { return manager.placing.empty(); }));
+        for (int slot : {0, 2, 3, 4}) {
+            std::vector<int> place = StoredPlace(given, slot);
+            EXPECT_TRUE(StandsAt(ZettlyTable[slot].window, place[0], place[1]))
+                << "round " << round << ", note " << slot;
+        }
+        LRESULT ignored;
+        ASSERT_TRUE(RunMainCommand(nullptr, CMD_HIDE_ALL, &ignored));
+        ASSERT_TRUE(PumpUntil([] {
+            for (int slot = 0; slot <= 4; ++slot)
+                if (IsWindowVisible(ZettlyTable[slot].window))
+                    return false;
+            return true;
+        }));
+        ASSERT_EQ(SaveZettlies(nullptr), 0);
+        std::string saved = Bytes("zettly.rec");
+        for (int i = 0; i <= 4; ++i)
+            EXPECT_EQ(StoredPlace(saved, i), StoredPlace(given, i))
+                << "round " << round << ", note " << i;
+        ASSERT_TRUE(RunMainCommand(nullptr, CMD_SHOW_ALL, &ignored));
+    }
+}
+
+// A window manager's maximise reaches a note as Wine hands it on (seen under
+// openbox): WM_SYSCOMMAND SC_MAXIMIZE in the note's own thread, after which
+// the note covers the screen; its restore comes as a plain move back, which
+// leaves the note marked maximised. A note saved maximised comes back at its
+// own place and size; one restored and then moved is saved where it went.
+TEST_F(NotesFile, NoteMaximisedByTheWindowManagerComesBackAtItsOwnSize)
+{
+    ASSERT_EQ(MakeNote(0, 3), 0);
+    ASSERT_EQ(SaveZettlies(nullptr), 0);
+    const std::vector<int> own = StoredPlace(Bytes("zettly.rec"), 0);
+    ASSERT_EQ(Reload(), 1);
+    SendMessageA(ZettlyTable[0].window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(IsZoomed(ZettlyTable[0].window));
+    ASSERT_EQ(SaveZettlies(nullptr), 0);
+    EXPECT_EQ(StoredPlace(Bytes("zettly.rec"), 0), own);
+    ASSERT_EQ(Reload(), 1);
+    HWND note = ZettlyTable[0].window;
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(note, &r));
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.right - r.left, r.bottom - r.top}), own);
+    EXPECT_FALSE(IsZoomed(note));
+
+    SendMessageA(note, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    SetWindowPos(note, nullptr, own[0], own[1], own[2], own[3], SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(IsZoomed(note)) << "as Wine leaves it";
+    SendMessageA(note, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 3));
+    SendMessageA(note, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20 + 100, 3 + 50));
+    SendMessageA(note, WM_LBUTTONUP, 0, MAKELPARAM(20 + 100, 3 + 50));
+    ASSERT_EQ(SaveZettlies(nullptr), 0);
+    EXPECT_EQ(StoredPlace(Bytes("zettly.rec"), 0),
+              (std::vector<int>{own[0] + 100, own[1] + 50, own[2], own[3]}));
+}

@@ -84,7 +84,6 @@ TEST_F(ZettlySlots, RolledUpNoteKeepsItsUnrolledHeight)
     z.rolledUp = 1;
     ReleaseZettlyPlace(z.window); // moved by the user
     SetWindowPos(z.window, nullptr, 50, 60, 200, 20, SWP_NOZORDER);
-    StoreZettlyRect(slot);
     EXPECT_EQ(z.windowRect.top, 60);
     EXPECT_EQ(z.windowRect.bottom, 60 + 180);
 }
