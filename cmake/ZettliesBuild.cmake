@@ -21,6 +21,15 @@ if(WIN32)
     set(ZT_WINESERVER /usr/lib/wine/wineserver32 CACHE FILEPATH "wineserver of this tree")
   endif()
   set(ZT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  # Only the system's 32-bit Wine is known to fault in its own ending of a
+  # process: there wine-run runs a program that ended so once more and writes
+  # it down here for ./dev's list (see wine-run.in).
+  if(ZT_WINEARCH STREQUAL win32 AND ZT_WINELOADER STREQUAL /usr/lib/wine/wine)
+    set(ZT_END_FAULT_RERUN 1)
+  else()
+    set(ZT_END_FAULT_RERUN 0)
+  endif()
+  set(ZT_END_FAULT_RECORD ${CMAKE_BINARY_DIR}/faulted-at-end.txt)
   # Shared libraries are built beside zettlies.exe; test programs elsewhere in
   # the tree find them through WINEPATH.
   set(ZT_SHARED_LIBRARY_DIR ${CMAKE_BINARY_DIR}/app)

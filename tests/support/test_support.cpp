@@ -361,54 +361,6 @@ bool WriteFileBytes(const std::string &path, const std::string &bytes)
     return std::fclose(f) == 0 && ok;
 }
 
-ScopedTempFolder::ScopedTempFolder()
-{
-    static int counter;
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    // Wine hands out the same small process ids again and again: a name of a
-    // folder left behind by an earlier test must never be taken over.
-    for (;;) {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        path = std::string(temp) + "zt-" + std::to_string(GetCurrentProcessId()) + "-" +
-               std::to_string(++counter) + "-" + std::to_string(now.QuadPart % 1000000007);
-        if (CreateDirectoryA(path.c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS)
-            break;
-    }
-}
-
-// Folders a test made inside its own go too: left behind, they pile up in
-// the prefix's temporary folder, which every folder browser of a later test
-// lists whole.
-static void RemoveFolderTree(const std::string &folder)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string inside = folder + "\\" + name;
-            // A link is removed, not followed.
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileA(inside.c_str());
-            else if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                RemoveDirectoryA(inside.c_str());
-            else
-                RemoveFolderTree(inside);
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
-ScopedTempFolder::~ScopedTempFolder()
-{
-    RemoveFolderTree(path);
-}
-
 std::string WindowsPath(const std::string &unixPath)
 {
     std::string out = "Z:" + unixPath;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_file.h"
+
 // Pumps this thread's messages until the condition holds or the time is up.
 // Bounds on waits for other processes, threads and the X server: ZT_WAIT_SCALE
 // in the environment multiplies them where the tests run slower (emulated).
@@ -101,17 +103,6 @@ std::string RichTextWithBitmapPicture(const std::string &before, const std::stri
 // An enhanced metafile picture (a rectangle) on the clipboard, owned by the
 // window (null: this thread), for a paste to take as an embedded object.
 void PutMetafileOnClipboard(HWND owner);
-
-// A folder of the test's own under the temporary folder, removed at the end.
-class ScopedTempFolder {
-public:
-    ScopedTempFolder();
-    ~ScopedTempFolder();
-    const std::string &Path() const { return path; }
-
-private:
-    std::string path;
-};
 
 // The Windows form of a path of the build tree (Wine maps / to Z:\).
 std::string WindowsPath(const std::string &unixPath);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "scratch_file.h"
 #include "track_info.h"
 
 namespace {
@@ -48,20 +50,33 @@ Bytes Tag(int version, const std::vector<Bytes> &frames, int padding = 0)
     return out;
 }
 
+// A track file in a folder of the test's own: cases run side by side.
 struct TrackFile {
+    ScopedTempFolder folder;
+    std::filesystem::path previous;
     std::string path;
-    // In the current folder when asked, so that the name is the whole path:
-    // the reader takes '/' for the artist's separator, not a folder's.
+    // In the current folder when asked (the test's own while the file
+    // lives), so that the name is the whole path: the reader takes '/' for
+    // the artist's separator, not a folder's.
     explicit TrackFile(const Bytes &bytes, const std::string &name = "track.mp3", bool here = false)
     {
-        path = (here ? "" : ::testing::TempDir()) + name;
+        path = folder.File(name);
         FILE *f = fopen(path.c_str(), "wb");
         if (f) {
             fwrite(bytes.data(), 1, bytes.size(), f);
             fclose(f);
         }
+        if (here) {
+            previous = std::filesystem::current_path();
+            std::filesystem::current_path(folder.Path());
+            path = name;
+        }
     }
-    ~TrackFile() { remove(path.c_str()); }
+    ~TrackFile()
+    {
+        if (!previous.empty())
+            std::filesystem::current_path(previous);
+    }
 };
 
 TrackInfo Read(const std::string &path)
@@ -183,8 +198,9 @@ TEST(TrackInfo, WithoutTagsTheFileNameGivesTheTitle)
 
 TEST(TrackInfo, AMissingFileIsReported)
 {
+    ScopedTempFolder folder;
     TrackInfo info = {};
     info.year = -1;
-    EXPECT_EQ(ReadTrackInfo((::testing::TempDir() + "no such track.mp3").c_str(), &info), 1);
-    EXPECT_EQ(ReadId3v2Tag((::testing::TempDir() + "no such track.mp3").c_str(), &info), 1);
+    EXPECT_EQ(ReadTrackInfo(folder.File("no such track.mp3").c_str(), &info), 1);
+    EXPECT_EQ(ReadId3v2Tag(folder.File("no such track.mp3").c_str(), &info), 1);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "midas_engine.h"
+#include "scratch_file.h"
 #include "test_module.h"
 
 namespace {
@@ -13,14 +14,14 @@ const int Rate = 44100;
 const int TickFrames = Rate / 50; // 125 BPM: 50 ticks a second
 
 struct EngineFixture : ::testing::Test {
+    ScopedTempFolder folder;
     std::string path;
     MidasEngine engine;
     MidasTune *tune = nullptr;
 
     void SetUp() override
     {
-        path = ::testing::TempDir() + "midas_engine_test_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".mod";
+        path = folder.File("test.mod");
         ASSERT_TRUE(WriteTestModule(path, "Test Tune", 4, 1));
         MidasEngineReset(&engine);
         tune = MidasEngineLoad(path.c_str());
@@ -29,7 +30,6 @@ struct EngineFixture : ::testing::Test {
     void TearDown() override
     {
         MidasEngineFree(&engine, tune);
-        remove(path.c_str());
     }
     MidasSongStatus RenderTicks(int ticks, std::vector<short> *sound = nullptr)
     {
@@ -116,14 +116,14 @@ TEST_F(EngineFixture, StopAndFreeLeaveNothingPlaying)
 
 TEST(MidasEngine, RefusesWhatIsNoModule)
 {
-    std::string path = ::testing::TempDir() + "midas_engine_not_a_module.mod";
+    ScopedTempFolder folder;
+    std::string path = folder.File("not a module.mod");
     FILE *file = fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     fputs("this is plain text, not music", file);
     fclose(file);
     EXPECT_EQ(MidasEngineLoad(path.c_str()), nullptr);
-    EXPECT_EQ(MidasEngineLoad((::testing::TempDir() + "no such file.mod").c_str()), nullptr);
-    remove(path.c_str());
+    EXPECT_EQ(MidasEngineLoad(folder.File("no such file.mod").c_str()), nullptr);
 }
 
 } // namespace

@@ -271,12 +271,10 @@ int main(int argc, char **argv)
     int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     if (runs < 1 || runs > 50)
         runs = 5;
-    char folder[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
-    lstrcatA(folder, "zt-notes-benchmark");
-    CreateDirectoryA(folder, nullptr);
-    SetCurrentDirectoryA(folder);
-    SetEnvironmentVariableA("APPDATA", folder); // for the program
+    // The notes' folder is the run's own: two runs in one prefix never meet.
+    ScopedTempFolder data;
+    SetCurrentDirectoryA(data.Path().c_str());
+    SetEnvironmentVariableA("APPDATA", data.Path().c_str()); // for the program
     // Another build's program may be named (a Windows path) to compare it.
     const std::string program = argc > 2 ? argv[2] : WindowsPath(ZETTLIES_EXE);
     // As the program has them: a note gets its OLE container and, while the
@@ -442,15 +440,7 @@ int main(int argc, char **argv)
         std::printf("text file after load and Save Now: CHANGED in %d of %d runs\n", textsChanged,
                     runs);
 
-    const ZettlyFileSet &f = ZettlyFileNames();
-    for (int kind = 0; kind < ZETTLY_FILE_KINDS; ++kind)
-        for (const char *name : {f.current[kind], f.prior[kind], f.damaged[kind], f.held[kind],
-                                 f.saving[kind], f.aside[kind]})
-            DeleteFileA(name);
-    for (const char *name : {f.marker, f.committing, f.unsaved, f.sessionNote})
-        DeleteFileA(name);
     CloseZettlyFileSet();
     SetCurrentDirectoryA("..");
-    RemoveDirectoryA(folder);
     return 0;
 }

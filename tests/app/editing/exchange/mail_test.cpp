@@ -9,10 +9,28 @@
 
 namespace {
 
+// A variable of this process's environment, set for a test's time.
+struct VariableForTheTest {
+    const char *name;
+    bool had;
+    std::string old;
+    VariableForTheTest(const char *name, const std::string &value) : name(name)
+    {
+        char buffer[MAX_PATH] = "";
+        had = GetEnvironmentVariableA(name, buffer, sizeof buffer) > 0;
+        old = buffer;
+        SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~VariableForTheTest() { SetEnvironmentVariableA(name, had ? old.c_str() : nullptr); }
+};
+
 // The stand-in MAPI library writes each message it is given into a file.
+// The attachments are written to the temporary folder by the note's title:
+// the test's own folder is that folder meanwhile, since cases run side by side.
 class Mail : public NoteTableTest {
 protected:
     ScopedTempFolder folder;
+    VariableForTheTest tmp{"TMP", folder.Path()}, temp{"TEMP", folder.Path()};
     std::string record;
     void SetUp() override
     {
