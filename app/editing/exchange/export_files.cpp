@@ -68,7 +68,7 @@ static void ReportOpenFailure(int read = -1)
                  TEXT_FILE_READ_ERROR, MB_ICONHAND);
 }
 
-static_assert(LAYOUT_PROCESSOR_BUDGET_MS == 500 && LAYOUT_MEMORY_BUDGET_BYTES == 100 << 20,
+static_assert(LAYOUT_PROCESSOR_BUDGET_MS == 500 && LAYOUT_MEMORY_BUDGET_BYTES == 64 << 20,
               "the refusals name the layout's budget");
 
 const char *RefusedTextMessage(int refusal)
@@ -124,7 +124,8 @@ static int LayOutPlan(LayoutSession *session, const ZettlyRecord &record, const 
     const std::string &planned = PlannedText(*plan);
     if (planned.empty())
         return RICH_TEXT_OK;
-    int laid = LayOutApart(session, record, way, planned.data(), planned.size(), base);
+    DWORD answerBy = LayoutAnswerBy(); // one answer for the text, its plain retry included
+    int laid = LayOutApart(session, record, way, planned.data(), planned.size(), base, nullptr, answerBy);
     if (laid != RICH_TEXT_CONTROL_REFUSED || plan->richVerdict != RICH_TEXT_OK)
         return laid;
     PlanOutsideText(text, bytes, false, plan);
@@ -132,7 +133,7 @@ static int LayOutPlan(LayoutSession *session, const ZettlyRecord &record, const 
     way = IsAppendingWay(way) ? TEXT_WAY_APPEND_PLAIN : TEXT_WAY_PLAIN;
     return plan->plain.empty()
                ? RICH_TEXT_OK
-               : LayOutApart(session, record, way, plan->plain.data(), plan->plain.size(), base);
+               : LayOutApart(session, record, way, plan->plain.data(), plan->plain.size(), base, nullptr, answerBy);
 }
 
 int LayOutPlannedText(LayoutSession *session, const ZettlyRecord &record, const char *text,
