@@ -890,8 +890,12 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
     for (int n = 0; n < budget && !HasFatalFailure(); ++n) {
         // A new round before the notes taken so far fill the table or take
         // much of the memory: each note from outside is bounded by its own
-        // budget, the program by its ceiling, far above where rounds end.
-        if (roundPokes >= 200 || Notes().notes >= 50 || MemoryInUse() > ((size_t)300 << 20)) {
+        // budget, the program by its ceiling, far above where rounds end,
+        // except in a campaign of memory-dear notes alone, which goes on to
+        // the ceiling.
+        const size_t roundMemory = onlyFamily == FAMILY_MEMORY ? (size_t)LAYOUT_PROGRAM_CEILING_BYTES
+                                                               : (size_t)300 << 20;
+        if (roundPokes >= 200 || Notes().notes >= 50 || MemoryInUse() > roundMemory) {
             endRound();
             restoreOwnNotes();
             StartProgram();
