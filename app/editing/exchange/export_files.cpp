@@ -125,7 +125,8 @@ static int LayOutPlan(LayoutSession *session, const ZettlyRecord &record, const 
     if (planned.empty())
         return RICH_TEXT_OK;
     DWORD answerBy = LayoutAnswerBy(); // one answer for the text, its plain retry included
-    int laid = LayOutApart(session, record, way, planned.data(), planned.size(), base, nullptr, answerBy);
+    int laid =
+        LayOutApart(session, record, way, planned.data(), planned.size(), base, nullptr, answerBy);
     if (laid != RICH_TEXT_CONTROL_REFUSED || plan->richVerdict != RICH_TEXT_OK)
         return laid;
     PlanOutsideText(text, bytes, false, plan);
@@ -133,7 +134,8 @@ static int LayOutPlan(LayoutSession *session, const ZettlyRecord &record, const 
     way = IsAppendingWay(way) ? TEXT_WAY_APPEND_PLAIN : TEXT_WAY_PLAIN;
     return plan->plain.empty()
                ? RICH_TEXT_OK
-               : LayOutApart(session, record, way, plan->plain.data(), plan->plain.size(), base, nullptr, answerBy);
+               : LayOutApart(session, record, way, plan->plain.data(), plan->plain.size(), base,
+                             nullptr, answerBy);
 }
 
 int LayOutPlannedText(LayoutSession *session, const ZettlyRecord &record, const char *text,

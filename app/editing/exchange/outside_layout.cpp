@@ -375,7 +375,8 @@ int LayOutApart(LayoutSession *session, const ZettlyRecord &record, int way, con
     // program's addresses hold: the note is refused when taking it would
     // leave the program above its ceiling.
     figures->programBytes = ProgramBytes();
-    if (refusal == RICH_TEXT_OK && figures->programBytes + figures->bytes > Settings.programCeilingBytes)
+    if (refusal == RICH_TEXT_OK &&
+        figures->programBytes + figures->bytes > Settings.programCeilingBytes)
         refusal = RICH_TEXT_TOO_MUCH_MEMORY;
     return refusal;
 }

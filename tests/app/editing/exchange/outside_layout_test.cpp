@@ -335,7 +335,8 @@ TEST_F(OutsideLayout, NotesFromOutsideLeaveTheProgramBelowItsCeiling)
     ZettlyRecord record = TitledRecord("marks");
     record.wordWrap = 0;
     LayoutFigures one;
-    ASSERT_EQ(LayOutApart(nullptr, record, TEXT_WAY_RICH, rtf.data(), rtf.size(), nullptr, &one), 0);
+    ASSERT_EQ(LayOutApart(nullptr, record, TEXT_WAY_RICH, rtf.data(), rtf.size(), nullptr, &one),
+              0);
     // Room for two and a half of them.
     LayoutHelperSettings settings = scaled;
     settings.programCeilingBytes = HeldBytes() + one.bytes * 5 / 2;
@@ -357,18 +358,20 @@ TEST_F(OutsideLayout, NotesFromOutsideLeaveTheProgramBelowItsCeiling)
     EXPECT_GE(taken, 1) << "one such note fits in the room";
 
     // The program's own ceiling: holding memory up to a few megabytes
-    // below it, the program refuses even a short note. Wine counts only
-    // pages touched, and a 32-bit program's addresses are too broken up for
-    // one block that large.
+    // below it, the program refuses a note it takes once that is let go.
+    // Wine counts only pages touched, and a 32-bit program's addresses are
+    // too broken up for one block that large.
     SetLayoutHelperSettings(&scaled);
     std::vector<void *> held;
-    for (SIZE_T chunk = 16 << 20; chunk >= (1 << 20); chunk /= 16)
-    while (HeldBytes() + chunk + (4 << 20) < (ULONGLONG)LAYOUT_PROGRAM_CEILING_BYTES) {
-        char *block = (char *)VirtualAlloc(nullptr, chunk, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-        ASSERT_NE(block, nullptr) << HeldBytes();
-        for (SIZE_T i = 0; i < chunk; i += 4096)
-            block[i] = 1;
-        held.push_back(block);
+    for (SIZE_T chunk = 16 << 20; chunk >= (1 << 20); chunk /= 16) {
+        while (HeldBytes() + chunk + (4 << 20) < (ULONGLONG)LAYOUT_PROGRAM_CEILING_BYTES) {
+            char *block =
+                (char *)VirtualAlloc(nullptr, chunk, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+            ASSERT_NE(block, nullptr) << HeldBytes();
+            for (SIZE_T i = 0; i < chunk; i += 4096)
+                block[i] = 1;
+            held.push_back(block);
+        }
     }
     // A third of the paragraphs above: some ten megabytes.
     std::string fewer;
@@ -408,7 +411,8 @@ TEST_F(OutsideLayout, AppendsAreMeasuredWithTheTextTheyLandOn)
     for (int i = 0; i < 15; ++i)
         appended += InsertFileIntoZettly(path.c_str(), INSERT_APPEND, slot) == 0;
     for (const MessageBoxRecorder::Box &box : boxes.Boxes())
-        EXPECT_TRUE(box.text == TEXT_TOO_MUCH_LAYOUT || box.text == TEXT_TOO_MUCH_MEMORY) << box.text;
+        EXPECT_TRUE(box.text == TEXT_TOO_MUCH_LAYOUT || box.text == TEXT_TOO_MUCH_MEMORY)
+            << box.text;
     EXPECT_EQ((size_t)appended + boxes.Boxes().size(), 15u);
     HWND note = ZettlyTable[slot].window;
     double narrowed = ProcessorMsOf(note, [&] { MoveWindow(note, 100, 100, 100, 150, TRUE); });
@@ -425,26 +429,20 @@ TEST_F(OutsideLayout, AHelperLostAndAPlainRetryStillAnswerWithinTheSendersWait)
     // the text and answers near its deadline, refusing the rich text, so
     // that the text is tried again as plain text, where the same happens.
     std::string seam = WindowsPath(STUCK_LAYOUT_HELPER_EXE);
-    LayoutHelperSettings settings = {seam.c_str(),
-                                     LAYOUT_START_DEADLINE_MS,
-                                     LAYOUT_ANSWER_DEADLINE_MS,
-                                     LAYOUT_PROCESSOR_BUDGET_MS,
-                                     LAYOUT_MEMORY_BUDGET_BYTES,
-                                     LAYOUT_DRAWING_BUDGET_MS,
-                                     LAYOUT_PROGRAM_CEILING_BYTES,
-                                     LAYOUT_WHOLE_ANSWER_MS};
+    LayoutHelperSettings settings = scaled;
+    settings.program = seam.c_str();
     SetLayoutHelperSettings(&settings);
     ScopedTempFolder marks;
     ScopedEnvironment folder("ZT_SEAM_FOLDER", marks.Path());
-    ScopedEnvironment lost("ZT_SEAM_LOST_MS", std::to_string(LAYOUT_START_DEADLINE_MS - 1000));
-    ScopedEnvironment late("ZT_SEAM_ANSWER_MS", std::to_string(LAYOUT_ANSWER_DEADLINE_MS - 1000));
+    ScopedEnvironment lost("ZT_SEAM_LOST_MS", std::to_string(settings.startDeadlineMs - 1000));
+    ScopedEnvironment late("ZT_SEAM_ANSWER_MS", std::to_string(settings.answerDeadlineMs - 1000));
     std::string block = ExportBytes(TitledRecord("handed over"), "{\\rtf1 handed over\\par}");
     int reason = 0;
     DWORD begun = GetTickCount();
     int slot = InsertPokedBlock(block.data(), block.size(), &reason);
     DWORD spent = GetTickCount() - begun;
-    EXPECT_LE(spent, (DWORD)LAYOUT_WHOLE_ANSWER_MS + 2000);
-    EXPECT_LT(spent, (DWORD)DDE_POKE_TIMEOUT_MS) << "the sender gave up first";
+    EXPECT_LE(spent, settings.wholeAnswerMs + 2000);
+    EXPECT_LT(spent, ScaledWait(DDE_POKE_TIMEOUT_MS)) << "the sender gave up first";
     EXPECT_TRUE(slot >= 0 || reason == RICH_TEXT_NOT_LAID_OUT) << reason;
     EXPECT_TRUE(PumpUntil([] { return !StartedProcessRuns("zt_stuck_layout_helper.exe"); },
                           ScaledWait(15000)))

@@ -329,7 +329,8 @@ protected:
     LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam = 0)
     {
         DWORD_PTR result = 0;
-        SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, ScaledWait(20000), &result);
+        SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, ScaledWait(20000),
+                            &result);
         return (LRESULT)result;
     }
     // Until the program's processor time stands still: what a step sets off
@@ -871,12 +872,14 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
                         (unsigned long)elapsed, spent, (unsigned long)(memory >> 20),
                         reason.c_str());
         peak = memory > peak ? memory : peak;
-        EXPECT_LT(memory, (size_t)LAYOUT_PROGRAM_CEILING_BYTES) << "poke " << n << " (" << family << ")";
+        EXPECT_LT(memory, (size_t)LAYOUT_PROGRAM_CEILING_BYTES)
+            << "poke " << n << " (" << family << ")";
         return (flags & DDE_FACK) ? NewNoteWindow(notesBefore) : nullptr;
     };
     // A later step on a note taken: what it costs the program, painting and
     // animation included, is held to the same second.
-    auto laterStep = [&](int n, int familyNumber, const char *what, const std::function<void()> &step) {
+    auto laterStep = [&](int n, int familyNumber, const char *what,
+                         const std::function<void()> &step) {
         FamilyFigures &f = figures[familyNumber];
         unsigned long long spent = ProcessorMsOf(step);
         f.dearest = spent > f.dearest ? spent : f.dearest;
@@ -893,8 +896,9 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
         // budget, the program by its ceiling, far above where rounds end,
         // except in a campaign of memory-dear notes alone, which goes on to
         // the ceiling.
-        const size_t roundMemory = onlyFamily == FAMILY_MEMORY ? (size_t)LAYOUT_PROGRAM_CEILING_BYTES
-                                                               : (size_t)300 << 20;
+        const size_t roundMemory = onlyFamily == FAMILY_MEMORY
+                                       ? (size_t)LAYOUT_PROGRAM_CEILING_BYTES
+                                       : (size_t)300 << 20;
         if (roundPokes >= 200 || Notes().notes >= 50 || MemoryInUse() > roundMemory) {
             endRound();
             restoreOwnNotes();
@@ -902,7 +906,8 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
             roundPokes = 0;
         }
         ++roundPokes;
-        int familyNumber = onlyFamily >= 0 && onlyFamily < POKE_FAMILIES ? onlyFamily : n % POKE_FAMILIES;
+        int familyNumber =
+            onlyFamily >= 0 && onlyFamily < POKE_FAMILIES ? onlyFamily : n % POKE_FAMILIES;
         CampaignPoke poke = MakeCampaignPoke(n, familyNumber, random, files.Path(), previous);
         HWND note = pokeOnce(poke, n);
         ASSERT_TRUE(program->Running());
@@ -915,7 +920,8 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
             break;
         case FAMILY_ROLLED:
             if (note)
-                laterStep(n, familyNumber, "unrolled", [&] { SendTo(note, WM_COMMAND, CMD_ROLL_ZETTLY); });
+                laterStep(n, familyNumber, "unrolled",
+                          [&] { SendTo(note, WM_COMMAND, CMD_ROLL_ZETTLY); });
             break;
         case FAMILY_BELOW:
             if (edit) {
@@ -923,7 +929,8 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
                     SendTo(edit, EM_SETSEL, (WPARAM)-1, -1);
                     SendTo(edit, EM_SCROLLCARET, 0);
                 });
-                laterStep(n, familyNumber, "made 400 x 500", [&] { MoveWindow(note, 100, 100, 400, 500, TRUE); });
+                laterStep(n, familyNumber, "made 400 x 500",
+                          [&] { MoveWindow(note, 100, 100, 400, 500, TRUE); });
             }
             break;
         case FAMILY_APPENDS:
@@ -940,7 +947,8 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
                         break;
                     }
                 }
-                laterStep(n, familyNumber, "made 100 wide", [&] { MoveWindow(note, 100, 100, 100, 300, TRUE); });
+                laterStep(n, familyNumber, "made 100 wide",
+                          [&] { MoveWindow(note, 100, 100, 100, 300, TRUE); });
                 laterStep(n, familyNumber, "Select All, Bold", [&] {
                     SendTo(edit, WM_COMMAND, CMD_EDIT_SELECT_ALL);
                     SendTo(edit, WM_COMMAND, CMD_EDIT_BOLD);

@@ -643,7 +643,8 @@ CampaignPoke MakeCampaignPoke(int n, int family, std::mt19937 &random, const std
         break;
     }
     case FAMILY_ROLLED:
-        poke.data = ExportBytes(RolledRecord(random, n), "{\\rtf1 " + DearToDraw(random) + Tag(n) + "}");
+        poke.data =
+            ExportBytes(RolledRecord(random, n), "{\\rtf1 " + DearToDraw(random) + Tag(n) + "}");
         break;
     case FAMILY_APPENDS: {
         ZettlyRecord record = CampaignRecord(random, n);

@@ -3,7 +3,8 @@
 // the rich-edit control would: it opens the session the command line names,
 // marks the request taken, and waits for ever. With ZT_SEAM_LOST_MS set, the
 // first helper of a session ends after that long without taking the text,
-// as one Wine lost while starting it; each later one takes the text and,
+// as one Wine lost while starting it (and leaves a mark for the others in
+// the folder ZT_SEAM_FOLDER names); each later one takes the text and,
 // ZT_SEAM_ANSWER_MS later, answers as the control does for a text it cannot
 // read as rich text: refused when asked for RTF, taken otherwise.
 #include <windows.h>
