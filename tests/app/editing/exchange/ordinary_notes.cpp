@@ -66,6 +66,38 @@ const Language Hindi = {
      u"\u0939\u0948\u0964"},
     " ", 0};
 
+const Language Arabic = {
+    "Arabic",
+    {u"\u0645\u0631\u062d\u0628\u0627", u"\u0627\u0644\u0639\u0627\u0644\u0645\u060c",
+     u"\u0627\u0644\u064a\u0648\u0645", u"\u0627\u062c\u062a\u0645\u0627\u0639", u"\u0641\u064a",
+     u"\u0627\u0644\u0633\u0627\u0639\u0629", u"\u0627\u0644\u0639\u0627\u0634\u0631\u0629."},
+    " ", 178};
+const Language Hebrew = {
+    "Hebrew",
+    {u"\u05e9\u05dc\u05d5\u05dd", u"\u05e2\u05d5\u05dc\u05dd,", u"\u05d4\u05d9\u05d5\u05dd",
+     u"\u05e4\u05d2\u05d9\u05e9\u05d4", u"\u05d1\u05e9\u05e2\u05d4", u"\u05e2\u05e9\u05e8."},
+    " ", 177};
+const Language Thai = {
+    "Thai",
+    {u"\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35", u"\u0e27\u0e31\u0e19\u0e19\u0e35\u0e49",
+     u"\u0e1b\u0e23\u0e30\u0e0a\u0e38\u0e21", u"\u0e17\u0e35\u0e48\u0e1a\u0e49\u0e32\u0e19"},
+    " ", 222};
+const Language Korean = {
+    "Korean",
+    {u"\uc548\ub155\ud558\uc138\uc694", u"\uc624\ub298", u"\ud68c\uc758\ub294",
+     u"\uc5f4\uc2dc\uc5d0", u"\uc788\uc2b5\ub2c8\ub2e4."},
+    " ", 129};
+const Language Tamil = {
+    "Tamil",
+    {u"\u0bb5\u0ba3\u0b95\u0bcd\u0b95\u0bae\u0bcd", u"\u0b87\u0ba9\u0bcd\u0bb1\u0bc1",
+     u"\u0b95\u0bc2\u0b9f\u0bcd\u0b9f\u0bae\u0bcd.", u"\u0ba8\u0bbe\u0bb3\u0bc8"},
+    " ", 0};
+const Language Chat = {
+    "Chat",
+    {u"ok", u"\xd83d\xdc4d", u"see", u"you", u"at", u"5", u"\xd83c\xdf89", u"lol",
+     u"\xd83d\xde00", u"sure!"},
+    " ", 0};
+
 // Paragraphs of about length characters, count of them.
 std::vector<std::u16string> Paragraphs(const Language &language, size_t count, size_t length)
 {
@@ -168,6 +200,23 @@ std::vector<Ordinary> OrdinaryNotes(void)
     rich("Chinese, 300, RTF.rtf", Chinese, 20, 300);
     text("Japanese, cp932, 2,000 bytes.txt", Japanese, 7, 1000, 932);
     text("Hindi, UTF-8, 600.txt", Hindi, 10, 600, CP_UTF8);
+    // Right-to-left paragraphs as a word processor marks them.
+    auto rightToLeft = [&](const char *name, const Language &l, size_t count, size_t length) {
+        rich(name, l, count, length);
+        std::string &rtf = notes.back().bytes;
+        for (size_t at = 0; (at = rtf.find("\\pard\\sa200", at)) != std::string::npos; at += 4)
+            rtf.replace(at, 5, "\\pard\\rtlpar\\qr");
+    };
+    rightToLeft("Arabic, right to left, 600, RTF.rtf", Arabic, 20, 600);
+    text("Arabic, cp1256, 1,000.txt", Arabic, 10, 1000, 1256);
+    rightToLeft("Hebrew, right to left, 1,000, RTF.rtf", Hebrew, 10, 1000);
+    text("Hebrew, UTF-8, 600.txt", Hebrew, 20, 600, CP_UTF8);
+    text("Thai, cp874, 600.txt", Thai, 20, 600, 874);
+    text("Korean, UTF-8, 1,000.txt", Korean, 10, 1000, CP_UTF8);
+    text("Tamil, UTF-8, 600.txt", Tamil, 20, 600, CP_UTF8);
+    text("a chat with emoji, UTF-8.txt", Chat, 60, 80, CP_UTF8);
+    // An emoji is two UTF-16 units, which the ANSI count may take as one.
+    notes.back().characters /= 2;
     return notes;
 }
 
