@@ -76,8 +76,8 @@ enum {
     "it, it took more than\r\nhalf a second, so it was not taken."
 #define TEXT_TOO_MUCH_MEMORY                                                                       \
     "This text needs too much memory to lay out.\r\nLaid out apart as the zettly would show it, "  \
-    "it took more than\r\n64 MB, or more than the program has left of its\r\n1 GB, so it was "   \
-    "not taken."
+    "it took\r\nmore than 64 MB, or more than the program has left\r\nof its 1 GB, so it was not " \
+    "taken."
 #define TEXT_CONTROL_REFUSED                                                                       \
     "The rich-edit control could not read this text,\r\nso it was not taken."
 #define TEXT_NOT_LAID_OUT                                                                          \
