@@ -78,7 +78,8 @@ enum {
     "it, it took more than half a second, so it was not taken."
 #define TEXT_TOO_MUCH_MEMORY                                                                       \
     "This text needs too much memory to lay out.\r\nLaid out apart as the zettly would show it, "  \
-    "it took more than 100 MB, so it was not taken."
+    "it took more than 64 MB, or more than the program has left of its 1 GB, so it was not "     \
+    "taken."
 #define TEXT_CONTROL_REFUSED                                                                       \
     "The rich-edit control could not read this text, so it was not taken."
 #define TEXT_NOT_LAID_OUT                                                                          \

@@ -23,11 +23,24 @@ enum {
     EXIT_DONE = 0,
     EXIT_NO_SESSION = 2,
     EXIT_OVER_BUDGET = 3,
+    // A wrapped note made this narrow lays its text out again over more
+    // lines, dearer than at its own width: the narrowest a user commonly
+    // leaves a note standing aside.
+    NARROW_NOTE_WIDTH = 100,
+};
+
+// What the layout is doing, for the watch over it.
+enum Phase {
+    PUTTING_IN,   // the text goes in and is laid out
+    DRAWING,      // its screens are drawn one by one
+    LAYING_AGAIN, // the note made narrower lays it out again
 };
 
 const char FRAME_CLASS[] = "ZettlyLayoutFrame";
 
-// What the helper shares between its layout and the watch over it.
+// What the helper shares between its layout and the watch over it. Processor
+// times are milliseconds since the helper started, kept in 32 bits so that
+// the watch reads each whole on either width.
 struct Helper {
     LayoutSessionBlock *session;
     HANDLE answered;
@@ -35,7 +48,10 @@ struct Helper {
     // ends, the watch when the budget runs out) gives the answer.
     volatile LONG measuring;
     int32_t sequence;
-    ULONGLONG startMs;
+    volatile LONG startMs;
+    // Once the text is in: what putting it in took, and when the step
+    // being measured (a screen drawn, the text laid out again) began.
+    volatile LONG phase, putMs, stepStartMs;
     SIZE_T startWorkingSet, startPrivate, startPeak;
     volatile ULONGLONG peakBytes;
     volatile LONG leaving; // the watch ends
@@ -56,7 +72,7 @@ const char *AfterProgramName(const char *line)
     return line;
 }
 
-ULONGLONG ProcessorMs(void)
+LONG ProcessorMs(void)
 {
     FILETIME created, ended, kernel, user;
     if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user))
@@ -66,7 +82,7 @@ ULONGLONG ProcessorMs(void)
     k.HighPart = kernel.dwHighDateTime;
     u.LowPart = user.dwLowDateTime;
     u.HighPart = user.dwHighDateTime;
-    return (k.QuadPart + u.QuadPart) / 10000;
+    return (LONG)((k.QuadPart + u.QuadPart) / 10000);
 }
 
 bool ReadMemory(PROCESS_MEMORY_COUNTERS_EX *counters)
@@ -116,6 +132,24 @@ void Answer(Helper *h, int verdict, ULONGLONG ms, ULONGLONG bytes)
     SetEvent(h->answered);
 }
 
+// Whether the layout is past its processor budgets at now: putting the text
+// in; that and the screen being drawn; laying it out again; and all that
+// follows putting it in together.
+bool PastBudget(const Helper *h, LONG now)
+{
+    const LayoutSessionBlock *s = h->session;
+    LONG spent = now - h->startMs;
+    LONG step = now - h->stepStartMs;
+    switch (h->phase) {
+    case PUTTING_IN:
+        return (DWORD)spent > s->processorBudgetMs;
+    case DRAWING:
+        step += h->putMs;
+        break;
+    }
+    return (DWORD)step > s->processorBudgetMs || (DWORD)(spent - h->putMs) > s->drawingBudgetMs;
+}
+
 DWORD WINAPI WatchLayout(LPVOID parameter)
 {
     Helper *h = (Helper *)parameter;
@@ -124,16 +158,16 @@ DWORD WINAPI WatchLayout(LPVOID parameter)
         Sleep(WATCH_PERIOD_MS);
         if (h->measuring != 1)
             continue;
-        ULONGLONG ms = ProcessorMs() - h->startMs;
+        LONG now = ProcessorMs();
         ULONGLONG bytes = MemoryTaken(h);
-        bool slow = ms > s->processorBudgetMs;
+        bool slow = PastBudget(h, now);
         if (!slow && bytes <= s->memoryBudgetBytes)
             continue;
         if (InterlockedCompareExchange(&h->measuring, 2, 1) != 1)
             continue;
         // The control may be anywhere in its work: nothing of this process
         // is worth finishing.
-        Answer(h, slow ? LAYOUT_TOO_SLOW : LAYOUT_TOO_LARGE, ms, bytes);
+        Answer(h, slow ? LAYOUT_TOO_SLOW : LAYOUT_TOO_LARGE, (ULONGLONG)(now - h->startMs), bytes);
         TerminateProcess(GetCurrentProcess(), EXIT_OVER_BUDGET);
     }
     return 0;
@@ -149,6 +183,69 @@ void HandlePendingMessages(void)
 }
 
 
+void StartMeasuring(Helper *h)
+{
+    PROCESS_MEMORY_COUNTERS_EX start;
+    ReadMemory(&start);
+    h->startWorkingSet = start.WorkingSetSize;
+    h->startPrivate = start.PrivateUsage;
+    h->startPeak = start.PeakWorkingSetSize;
+    h->peakBytes = 0;
+    h->phase = PUTTING_IN;
+    h->startMs = ProcessorMs();
+    InterlockedExchange(&h->measuring, 1);
+}
+
+// Begins the step of phase to be measured: now.
+LONG BeginStep(Helper *h, int phase)
+{
+    LONG now = ProcessorMs();
+    InterlockedExchange(&h->stepStartMs, now);
+    InterlockedExchange(&h->phase, phase);
+    return now;
+}
+
+// Draws every screen of the text from the top, as the user meets them
+// scrolling down: a screen can cost many times the layout of the whole
+// text. Returns the processor time of the dearest screen.
+LONG DrawEveryScreen(Helper *h, HWND edit, LONG putMs)
+{
+    h->putMs = putMs;
+    LONG dearest = 0;
+    uint32_t screens = 0;
+    do {
+        LONG begun = BeginStep(h, DRAWING);
+        DrawEditorOnce(edit);
+        ++screens;
+        LONG spent = ProcessorMs() - begun;
+        dearest = spent > dearest ? spent : dearest;
+    } while (ScrollEditorOneScreen(edit));
+    h->session->screens = screens;
+    return dearest;
+}
+
+// Makes a wrapped note narrow, as a user does to keep it aside, and draws
+// the screen it then shows: the control lays the whole text out again, over
+// more lines. Returns the processor time of both.
+LONG LayOutNarrower(Helper *h, HWND frame, HWND edit, const ZettlyRecord &record)
+{
+    RECT note, editor;
+    if (!record.wordWrap || !GetWindowRect(frame, &note) || !GetWindowRect(edit, &editor) ||
+        note.right - note.left <= NARROW_NOTE_WIDTH)
+        return 0;
+    // The frame has no note's window procedure to place its editor: the
+    // editor is given the width it has in a note that narrow.
+    int width = NARROW_NOTE_WIDTH - ((note.right - note.left) - (editor.right - editor.left));
+    if (width <= 0)
+        return 0;
+    LONG begun = BeginStep(h, LAYING_AGAIN);
+    SetWindowPos(edit, nullptr, 0, 0, width, editor.bottom - editor.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HandlePendingMessages();
+    DrawEditorOnce(edit);
+    return ProcessorMs() - begun;
+}
+
 void LayOut(Helper *h, const LayoutRequest &request)
 {
     HWND edit;
@@ -158,31 +255,33 @@ void LayOut(Helper *h, const LayoutRequest &request)
         Fail(h, frame ? STEP_MAKE_EDITOR : STEP_MAKE_FRAME);
         Answer(h, LAYOUT_BAD_REQUEST, 0, 0);
     } else {
-        // What the note holds before an append costs the note nothing
-        // more; only the append is measured.
-        if (request.baseBytes)
-            PutTextIntoEditor(edit, TEXT_WAY_RICH, request.base, request.baseBytes);
         HandlePendingMessages();
-        PROCESS_MEMORY_COUNTERS_EX start;
-        ReadMemory(&start);
-        h->startWorkingSet = start.WorkingSetSize;
-        h->startPrivate = start.PrivateUsage;
-        h->startPeak = start.PeakWorkingSetSize;
-        h->peakBytes = 0;
-        h->startMs = ProcessorMs();
-        InterlockedExchange(&h->measuring, 1);
-        int put = PutTextIntoEditor(edit, request.way, request.text, request.textBytes);
-        HandlePendingMessages();
+        h->session->screens = 0;
+        h->session->drawingMs = 0;
+        // What the note holds before an append is measured with it: the
+        // note lays the two out together at every later step.
+        StartMeasuring(h);
+        int put = request.baseBytes
+                      ? PutTextIntoEditor(edit, TEXT_WAY_RICH, request.base, request.baseBytes)
+                      : 0;
         if (put == 0)
-            DrawEditorOnce(edit);
-        ULONGLONG ms = ProcessorMs() - h->startMs;
+            put = PutTextIntoEditor(edit, request.way, request.text, request.textBytes);
+        HandlePendingMessages();
+        LONG putMs = ProcessorMs() - h->startMs;
+        LONG dearest = put == 0 ? DrawEveryScreen(h, edit, putMs) : 0;
+        LONG narrower = put == 0 ? LayOutNarrower(h, frame, edit, request.record) : 0;
+        LONG drawingMs = ProcessorMs() - h->startMs - putMs;
         ULONGLONG bytes = MemoryTaken(h);
         if (InterlockedCompareExchange(&h->measuring, 0, 1) != 1)
             Sleep(INFINITE); // the watch has answered and is ending the process
-        int verdict = put != 0                            ? LAYOUT_CONTROL_REFUSED
-                      : ms > h->session->processorBudgetMs ? LAYOUT_TOO_SLOW
-                      : bytes > h->session->memoryBudgetBytes ? LAYOUT_TOO_LARGE
-                                                             : LAYOUT_TAKEN;
+        const LayoutSessionBlock *s = h->session;
+        h->session->drawingMs = (uint32_t)drawingMs;
+        DWORD ms = (DWORD)(putMs + dearest > narrower ? putMs + dearest : narrower);
+        int verdict = put != 0 ? LAYOUT_CONTROL_REFUSED
+                      : ms > s->processorBudgetMs || (DWORD)drawingMs > s->drawingBudgetMs
+                          ? LAYOUT_TOO_SLOW
+                      : bytes > s->memoryBudgetBytes ? LAYOUT_TOO_LARGE
+                                                     : LAYOUT_TAKEN;
         Answer(h, verdict, ms, bytes);
     }
     if (frame)

@@ -15,10 +15,29 @@
 #include "core/notes_table/zettly_record.h"
 
 enum {
-    // What laying out one note's text may cost the helper: the note then
-    // costs the program about as much when it takes the text.
+    // What one note's text may cost the helper to lay out and to draw its
+    // dearest screen: what the note then costs the program when it takes
+    // the text, and again at each later step that lays it out anew (a
+    // resize, a change of format of the whole text, the next start) or
+    // scrolls to that screen.
     LAYOUT_PROCESSOR_BUDGET_MS = 500,
-    LAYOUT_MEMORY_BUDGET_BYTES = 100 * 1024 * 1024,
+    // What drawing every screen of the text, one after another, may cost in
+    // all: the user meets one screen at a time, but a text too long to walk
+    // through in this time cannot be vouched for.
+    LAYOUT_DRAWING_BUDGET_MS = 2000,
+    // What laying out and drawing one note's text may take: twice the
+    // dearest ordinary note (100 KB of prose in a 200 by 150 note, every
+    // screen drawn: 30-34 MB on either width; 20 KB of RTF or text in any
+    // script 4-12 MB).
+    LAYOUT_MEMORY_BUDGET_BYTES = 64 * 1024 * 1024,
+    // What the program may hold once it took a note from outside. A 32-bit
+    // program has 2 GB of addresses, of which Wine's own libraries, heaps
+    // and the fonts it maps take a few hundred megabytes; a note taken
+    // costs as much again at each later step that lays it out anew (Select
+    // All and Bold, a resize), a save streams every note's text out beside
+    // the notes, and a start lays them all out at once: a program at this
+    // ceiling leaves those room.
+    LAYOUT_PROGRAM_CEILING_BYTES = 1024 * 1024 * 1024,
     // How long the program waits for a helper to start on a text (a process
     // start under Wine: a tenth of a second when quiet, seconds when the
     // machine is busy or the program runs emulated), and, once started, for
@@ -26,11 +45,20 @@ enum {
     // stopped making progress is waited for this long.
     LAYOUT_START_DEADLINE_MS = 10000,
     LAYOUT_ANSWER_DEADLINE_MS = 5000,
+    // The program's whole answer for one text, every helper it starts and
+    // a plain-text retry included: another program waiting for that answer
+    // (a second copy's hand-over) waits a fixed time, longer than this.
+    LAYOUT_WHOLE_ANSWER_MS = 20000,
     // A helper that grew by more than this since it started is not given
     // another text: what one text leaves in its heap would hide part of the
     // next one's cost.
     LAYOUT_HELPER_REUSE_BYTES = 16 * 1024 * 1024,
 };
+
+static_assert(LAYOUT_START_DEADLINE_MS + LAYOUT_ANSWER_DEADLINE_MS <= LAYOUT_WHOLE_ANSWER_MS,
+              "one helper's start and answer fit in the whole answer");
+static_assert(LAYOUT_DRAWING_BUDGET_MS + LAYOUT_PROCESSOR_BUDGET_MS < LAYOUT_ANSWER_DEADLINE_MS,
+              "a helper within its budgets answers before its deadline");
 
 #define LAYOUT_HELPER_SWITCH "-zettlylayout"
 
@@ -72,14 +100,17 @@ enum { LAYOUT_SESSION_MAGIC = 0x53594C5A, LAYOUT_NAME_CHARS = 96 };
 struct LayoutSessionBlock {
     uint32_t magic;
     uint32_t parentProcess;     // the program's process id
-    uint32_t processorBudgetMs; // per text
+    uint32_t processorBudgetMs; // per text: its layout and its dearest screen
+    uint32_t drawingBudgetMs;   // per text: drawing all its screens
     uint32_t memoryBudgetBytes; // per text
     volatile int32_t asked;     // number of the request waiting
     volatile int32_t taken;     // number of the request the helper started on
     volatile int32_t answered;  // number of the request the figures below are of
     volatile int32_t verdict;
-    volatile uint32_t milliseconds; // processor time the layout took
+    volatile uint32_t milliseconds; // processor time of the layout and its dearest screen
     volatile uint32_t bytes;        // memory it took
+    volatile uint32_t screens;      // screens drawn
+    volatile uint32_t drawingMs;    // processor time drawing them all took
     volatile int32_t quit;          // set by the program: no more requests
     // For LAYOUT_BAD_REQUEST: the step that failed and the system's error.
     volatile uint32_t failedStep, failedError;
@@ -87,7 +118,8 @@ struct LayoutSessionBlock {
 };
 
 // A request: its head, then the base text (the RTF the note holds before an
-// append), then the text itself.
+// append, laid out and measured with the text as the note will hold both),
+// then the text itself.
 enum { LAYOUT_REQUEST_MAGIC = 0x51524C5A };
 struct LayoutRequestHead {
     uint32_t magic;

@@ -1,18 +1,35 @@
 #include "outside_layout.h"
 
+#include <psapi.h>
+
 #include <cstring>
 #include <new>
 
 #include "core/notes_table/rich_text_check.h"
+#include "exchange_ids.h"
 #include "layout_request.h"
 #include "program_folder.h"
 
+// What a second copy or the installer waits for its hand-over to be
+// answered holds the program's whole answer, with time for the note to be
+// made and the answer to travel back.
+static_assert(LAYOUT_WHOLE_ANSWER_MS + 5000 <= DDE_POKE_TIMEOUT_MS,
+              "the sender waits for the program's whole answer");
+static_assert(LAYOUT_MEMORY_BUDGET_BYTES == 64 << 20 && LAYOUT_PROGRAM_CEILING_BYTES == 1 << 30,
+              "the refusal names the note's budget and the program's ceiling");
+
 namespace {
 
-const LayoutHelperSettings DefaultSettings = {nullptr, LAYOUT_START_DEADLINE_MS,
-                                              LAYOUT_ANSWER_DEADLINE_MS,
-                                              LAYOUT_PROCESSOR_BUDGET_MS,
-                                              LAYOUT_MEMORY_BUDGET_BYTES};
+const LayoutHelperSettings DefaultSettings = {
+    nullptr,
+    LAYOUT_START_DEADLINE_MS,
+    LAYOUT_ANSWER_DEADLINE_MS,
+    LAYOUT_PROCESSOR_BUDGET_MS,
+    LAYOUT_MEMORY_BUDGET_BYTES,
+    LAYOUT_DRAWING_BUDGET_MS,
+    LAYOUT_PROGRAM_CEILING_BYTES,
+    LAYOUT_WHOLE_ANSWER_MS,
+};
 LayoutHelperSettings Settings = DefaultSettings;
 
 typedef LayoutSession Session;
@@ -61,6 +78,7 @@ bool OpenSession(Session *s)
     s->block->magic = LAYOUT_SESSION_MAGIC;
     s->block->parentProcess = GetCurrentProcessId();
     s->block->processorBudgetMs = Settings.processorBudgetMs;
+    s->block->drawingBudgetMs = Settings.drawingBudgetMs;
     s->block->memoryBudgetBytes = Settings.memoryBudgetBytes;
     return true;
 }
@@ -91,6 +109,18 @@ void CloseSession(Session *s)
     if (s->answered)
         CloseHandle(s->answered);
     std::memset(s, 0, sizeof *s);
+}
+
+// What is left of the time to answer by answerBy: 0 once it has passed.
+DWORD Left(DWORD answerBy)
+{
+    LONG left = (LONG)(answerBy - GetTickCount());
+    return left > 0 ? (DWORD)left : 0;
+}
+
+DWORD Least(DWORD a, DWORD b)
+{
+    return a < b ? a : b;
 }
 
 bool HelperRunning(const Session *s)
@@ -164,8 +194,8 @@ DWORD WINAPI LaunchHelper(void *parameter)
 enum Outcome { ANSWERED, HELPER_ENDED, PAST_DEADLINE };
 
 // Starts a helper on the session (ANSWERED when it runs), giving up at the
-// start deadline counted from asked.
-Outcome StartHelper(Session *s, DWORD asked)
+// start deadline counted from asked, or at answerBy.
+Outcome StartHelper(Session *s, DWORD asked, DWORD answerBy)
 {
     ForgetHelper(s, false);
     Launch *launch = new (std::nothrow) Launch();
@@ -189,9 +219,11 @@ Outcome StartHelper(Session *s, DWORD asked)
         return HELPER_ENDED;
     }
     int got = WAITED_ON;
-    for (DWORD spent; got == WAITED_ON && (spent = GetTickCount() - asked) < Settings.startDeadlineMs;) {
-        DWORD step = Settings.startDeadlineMs - spent;
-        got = WaitServing(1, &thread, step < WAIT_STEP_MS ? step : (DWORD)WAIT_STEP_MS);
+    for (DWORD spent, left; got == WAITED_ON &&
+                            (spent = GetTickCount() - asked) < Settings.startDeadlineMs &&
+                            (left = Left(answerBy)) > 0;) {
+        DWORD step = Least(Least(Settings.startDeadlineMs - spent, left), WAIT_STEP_MS);
+        got = WaitServing(1, &thread, step);
     }
     CloseHandle(thread);
     Outcome outcome = got == WAITED_ON ? PAST_DEADLINE : HELPER_ENDED;
@@ -205,8 +237,8 @@ Outcome StartHelper(Session *s, DWORD asked)
     return outcome;
 }
 
-// The start deadline counts from asked.
-Outcome WaitForAnswer(Session *s, int32_t sequence, DWORD asked)
+// The start deadline counts from asked; nothing is waited for past answerBy.
+Outcome WaitForAnswer(Session *s, int32_t sequence, DWORD asked, DWORD answerBy)
 {
     DWORD begun = asked;
     DWORD limit = Settings.startDeadlineMs;
@@ -221,9 +253,10 @@ Outcome WaitForAnswer(Session *s, int32_t sequence, DWORD asked)
             limit = Settings.answerDeadlineMs;
         }
         DWORD spent = GetTickCount() - begun;
-        if (spent >= limit)
+        DWORD left = Left(answerBy);
+        if (spent >= limit || left == 0)
             return PAST_DEADLINE;
-        DWORD step = limit - spent < WAIT_STEP_MS ? limit - spent : (DWORD)WAIT_STEP_MS;
+        DWORD step = Least(Least(limit - spent, left), WAIT_STEP_MS);
         HANDLE waits[2] = {s->answered, s->helper};
         int got = WaitServing(2, waits, step);
         if (got == 1)
@@ -235,9 +268,11 @@ Outcome WaitForAnswer(Session *s, int32_t sequence, DWORD asked)
 }
 
 // Hands request number sequence to the session's helper, starting one when
-// none runs, and waits for its answer.
-Outcome Ask(Session *s, const std::string &request, LayoutFigures *figures)
+// none runs, and waits for its answer until answerBy at most.
+Outcome Ask(Session *s, const std::string &request, LayoutFigures *figures, DWORD answerBy)
 {
+    if (Left(answerBy) == 0)
+        return PAST_DEADLINE;
     int32_t sequence = ++s->sequence;
     char name[LAYOUT_NAME_CHARS + 16];
     wsprintfA(name, "%s-%ld", s->name, (long)sequence);
@@ -254,13 +289,15 @@ Outcome Ask(Session *s, const std::string &request, LayoutFigures *figures)
     InterlockedExchange((volatile LONG *)&s->block->asked, sequence);
     SetEvent(s->asked);
     DWORD asked = GetTickCount();
-    Outcome outcome = HelperRunning(s) ? ANSWERED : StartHelper(s, asked);
+    Outcome outcome = HelperRunning(s) ? ANSWERED : StartHelper(s, asked, answerBy);
     if (outcome == ANSWERED)
-        outcome = WaitForAnswer(s, sequence, asked);
+        outcome = WaitForAnswer(s, sequence, asked, answerBy);
     if (outcome == ANSWERED) {
         figures->verdict = s->block->verdict;
         figures->milliseconds = s->block->milliseconds;
         figures->bytes = s->block->bytes;
+        figures->screens = s->block->screens;
+        figures->drawingMs = s->block->drawingMs;
         if (figures->verdict == LAYOUT_BAD_REQUEST) {
             char trace[96];
             wsprintfA(trace, "Zettlies: the layout helper failed at step %lu, error %lu\n",
@@ -277,6 +314,18 @@ Outcome Ask(Session *s, const std::string &request, LayoutFigures *figures)
     UnmapViewOfFile(view);
     CloseHandle(mapping);
     return outcome;
+}
+
+// What the program holds: the larger of its working set and its private
+// memory, as the helper counts what a layout took.
+ULONGLONG ProgramBytes(void)
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return ~0ull;
+    return counters.WorkingSetSize > counters.PagefileUsage ? counters.WorkingSetSize
+                                                            : counters.PagefileUsage;
 }
 
 int RefusalOf(int verdict)
@@ -297,12 +346,14 @@ int RefusalOf(int verdict)
 } // namespace
 
 int LayOutApart(LayoutSession *session, const ZettlyRecord &record, int way, const char *text,
-                size_t bytes, const std::string *base, LayoutFigures *figures)
+                size_t bytes, const std::string *base, LayoutFigures *figures, DWORD answerBy)
 {
     LayoutFigures own;
     if (!figures)
         figures = &own;
     std::memset(figures, 0, sizeof *figures);
+    if (!answerBy)
+        answerBy = LayoutAnswerBy();
     std::string request = MakeLayoutRequest(record, way, text, bytes, base ? base->data() : nullptr,
                                             base ? base->size() : 0);
     if (request.empty())
@@ -311,13 +362,29 @@ int LayOutApart(LayoutSession *session, const ZettlyRecord &record, int way, con
     Session *s = session ? session : &single;
     Outcome outcome = HELPER_ENDED;
     if (s->block || OpenSession(s)) {
-        outcome = Ask(s, request, figures);
+        outcome = Ask(s, request, figures, answerBy);
         if (outcome == HELPER_ENDED && !s->helper)
-            outcome = Ask(s, request, figures);
+            outcome = Ask(s, request, figures, answerBy);
     }
     if (s == &single || !s->block)
         EndLayoutSession(s);
-    return outcome == ANSWERED ? RefusalOf(figures->verdict) : RICH_TEXT_NOT_LAID_OUT;
+    if (outcome != ANSWERED)
+        return RICH_TEXT_NOT_LAID_OUT;
+    int refusal = RefusalOf(figures->verdict);
+    // Each note within its own budget can still add up past what the
+    // program's addresses hold: the note is refused when taking it would
+    // leave the program above its ceiling.
+    figures->programBytes = ProgramBytes();
+    if (refusal == RICH_TEXT_OK &&
+        figures->programBytes + figures->bytes > Settings.programCeilingBytes)
+        refusal = RICH_TEXT_TOO_MUCH_MEMORY;
+    return refusal;
+}
+
+DWORD LayoutAnswerBy(void)
+{
+    DWORD by = GetTickCount() + Settings.wholeAnswerMs;
+    return by ? by : 1;
 }
 
 void EndLayoutSession(LayoutSession *session)

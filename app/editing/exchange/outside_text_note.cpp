@@ -78,7 +78,9 @@ static int LayOutPlan(LayoutSession *session, const ZettlyRecord &record, const 
     const std::string &planned = PlannedText(*plan);
     if (planned.empty())
         return RICH_TEXT_OK;
-    int laid = LayOutApart(session, record, way, planned.data(), planned.size(), base);
+    DWORD answerBy = LayoutAnswerBy(); // one answer for the text, its plain retry included
+    int laid =
+        LayOutApart(session, record, way, planned.data(), planned.size(), base, nullptr, answerBy);
     if (laid != RICH_TEXT_CONTROL_REFUSED || plan->richVerdict != RICH_TEXT_OK)
         return plan->refusal = laid;
     PlanOutsideText(text, bytes, false, plan);
@@ -87,7 +89,8 @@ static int LayOutPlan(LayoutSession *session, const ZettlyRecord &record, const 
     return plan->refusal =
                plan->plain.empty()
                    ? RICH_TEXT_OK
-                   : LayOutApart(session, record, way, plan->plain.data(), plan->plain.size(), base);
+                   : LayOutApart(session, record, way, plan->plain.data(), plan->plain.size(), base,
+                                 nullptr, answerBy);
 }
 
 static void PutPlan(HWND edit, const OutsideTextPlan &plan, bool append, bool wholeAsText)
@@ -172,7 +175,8 @@ int InsertOutsideText(int slot, const char *content, size_t bytes, bool append, 
 
 // ---------------------------------------------------------------- refusals
 
-static_assert(LAYOUT_PROCESSOR_BUDGET_MS == 500 && LAYOUT_MEMORY_BUDGET_BYTES == 100 << 20,
+static_assert(LAYOUT_PROCESSOR_BUDGET_MS == 500 && LAYOUT_MEMORY_BUDGET_BYTES == 64 << 20 &&
+                  LAYOUT_PROGRAM_CEILING_BYTES == 1 << 30,
               "the refusals name the layout's budget");
 
 const char *RefusedTextMessage(int refusal)

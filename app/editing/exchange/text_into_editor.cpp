@@ -55,3 +55,14 @@ void DrawEditorOnce(HWND edit)
     if (screen)
         ReleaseDC(nullptr, screen);
 }
+
+bool ScrollEditorOneScreen(HWND edit)
+{
+    // A line taller than the screen scrolls by pixels within the line, so
+    // the position, not the first line shown, tells whether it moved.
+    POINT before = {0, 0}, after = {0, 0};
+    SendMessageA(edit, EM_GETSCROLLPOS, 0, (LPARAM)&before);
+    SendMessageA(edit, EM_SCROLL, SB_PAGEDOWN, 0);
+    SendMessageA(edit, EM_GETSCROLLPOS, 0, (LPARAM)&after);
+    return after.y > before.y;
+}

@@ -12,3 +12,6 @@ int PutTextIntoEditor(HWND edit, int way, const char *text, size_t bytes);
 // showing of the text does: along some runs Wine's control spends longer
 // drawing the text than laying it out, and the helper counts that too.
 void DrawEditorOnce(HWND edit);
+// Scrolls the control down by one screen, as Page Down on its scroll bar
+// does; false when it was at the end already.
+bool ScrollEditorOneScreen(HWND edit);

@@ -10,8 +10,10 @@
 #include <ddeml.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <map>
 #include <random>
@@ -19,6 +21,8 @@
 #include <thread>
 
 #include "core/core_ids.h"
+#include "core/note_editor/editor_ids.h"
+#include "core/note_window/dialog_ids.h"
 #include "core/notes_table/notes_file_format.h"
 #include "editing/exchange/dde_poke.h"
 #include "editing/exchange/exchange_ids.h"
@@ -95,7 +99,7 @@ public:
         // the answer that cannot come.
         DWORD timeout = data.size() >= (2u << 20)
                             ? ScaledWait(2000)
-                            : ScaledWait(LAYOUT_START_DEADLINE_MS + LAYOUT_ANSWER_DEADLINE_MS + 10000);
+                            : ScaledWait(DDE_POKE_TIMEOUT_MS);
         DdeClientTransaction((LPBYTE)data.data(), (DWORD)data.size(), conversation,
                              poke ? item : nullptr, poke ? format : 0, type, timeout, &flags);
         *elapsed = GetTickCount() - start;
@@ -191,11 +195,11 @@ protected:
     ChildProgram *program = nullptr;
     Poker poker;
     // Answers beyond this are a program stuck in the transaction: the note's
-    // text is laid out apart first, and the program waits at most the
-    // helper's deadlines for that, then makes the note. On a busy machine
+    // text is laid out apart first, and the program's whole answer for it,
+    // every helper and retry included, is bounded; then it makes the note. On a busy machine
     // a helper's half second of processor time is seconds of the clock, so
     // the second a note costs is measured by its processor time, not here.
-    DWORD answerLimit = ScaledWait(LAYOUT_START_DEADLINE_MS + LAYOUT_ANSWER_DEADLINE_MS + 5000);
+    DWORD answerLimit = ScaledWait(LAYOUT_WHOLE_ANSWER_MS + 5000);
     DWORD slowest = 0;
 
     void SetUp() override
@@ -310,6 +314,85 @@ protected:
         }
         saver.join();
         return answered && !failed;
+    }
+    std::vector<HWND> NoteWindows()
+    {
+        return TopLevelWindows("Zettly Class", program->ProcessId());
+    }
+    HWND NewNoteWindow(const std::vector<HWND> &before)
+    {
+        for (HWND note : NoteWindows())
+            if (std::find(before.begin(), before.end(), note) == before.end())
+                return note;
+        return nullptr;
+    }
+    LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam = 0)
+    {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, ScaledWait(20000),
+                            &result);
+        return (LRESULT)result;
+    }
+    // Until the program's processor time stands still: what a step sets off
+    // (painting, an animation, a helper's answer) is done.
+    void WaitUntilIdle()
+    {
+        unsigned long long last = ProcessorMilliseconds();
+        DWORD still = GetTickCount();
+        PumpUntil(
+            [&] {
+                unsigned long long now = ProcessorMilliseconds();
+                if (now != last) {
+                    last = now;
+                    still = GetTickCount();
+                }
+                return GetTickCount() - still >= 300;
+            },
+            ScaledWait(LAYOUT_WHOLE_ANSWER_MS + 10000));
+    }
+    // The program's processor time for step and all it set off.
+    unsigned long long ProcessorMsOf(const std::function<void()> &step)
+    {
+        unsigned long long before = ProcessorMilliseconds();
+        step();
+        WaitUntilIdle();
+        return ProcessorMilliseconds() - before;
+    }
+    // Import > Append of path into note as the user does it: the note's
+    // command, the choice of Append, the file named in the open dialog. The
+    // refusal the program told, or empty when the note took the file.
+    std::string AppendThroughDialogs(HWND note, const std::string &path)
+    {
+        HWND edit = FindWindowExA(note, nullptr, "RICHEDIT", nullptr);
+        LRESULT length = SendTo(edit, WM_GETTEXTLENGTH, 0);
+        PostMessageA(note, WM_COMMAND, CMD_IMPORT, 0);
+        HWND choice = WaitForDialog(*program, "Drag Drop File Append/Over-Write/Create New",
+                                    ScaledWait(10000));
+        if (!choice)
+            return "no choice of how to insert";
+        PostMessageA(choice, WM_COMMAND, IDC_DROP_APPEND, 0);
+        HWND open = WaitForDialog(*program, "Select Text File To Import", ScaledWait(10000));
+        if (!open)
+            return "no open dialog";
+        // The file-name field: an edit in the old dialog, a combo box in the explorer one.
+        HWND name = GetDlgItem(open, 0x480);
+        if (!name)
+            name = GetDlgItem(open, 0x47c);
+        SendTo(name, WM_SETTEXT, 0, (LPARAM)path.c_str());
+        PostMessageA(open, WM_COMMAND, IDOK, 0);
+        std::string refusal;
+        bool answered = PumpUntil(
+            [&] {
+                HWND box = WaitForDialog(*program, TEXT_FILE_READ_ERROR, 0);
+                if (box) {
+                    refusal = DialogMessageText(box);
+                    PostMessageA(box, WM_COMMAND, IDOK, 0);
+                    return true;
+                }
+                return SendTo(edit, WM_GETTEXTLENGTH, 0) > length;
+            },
+            ScaledWait(LAYOUT_WHOLE_ANSWER_MS + 10000));
+        return answered ? refusal : "no answer";
     }
     // Pokes once; a note must appear exactly when the poke was acknowledged,
     // unless the same block was taken before (then it is taken once).
@@ -603,10 +686,10 @@ bool CarriesTag(const CampaignPoke &poke, int n)
 }
 
 struct FamilyFigures {
-    int pokes = 0, taken = 0;
+    int pokes = 0, taken = 0, steps = 0; // steps: later steps on notes taken
     DWORD slowest = 0;
     unsigned long long total = 0;
-    unsigned long long dearest = 0; // the program's processor time, ms
+    unsigned long long dearest = 0; // the program's processor time of an answer or a step, ms
 };
 
 bool Undeliverable(const CampaignPoke &poke)
@@ -741,22 +824,13 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
     };
     restoreOwnNotes();
     StartProgram();
-    for (int n = 0; n < budget && !HasFatalFailure(); ++n) {
-        // A new round before the notes taken so far fill the table or add up
-        // to much of the memory bound by themselves: what is bounded is what
-        // one note from outside may cost, up to 100 MB of the control's own.
-        if (roundPokes >= 200 || Notes().notes >= 50 || MemoryInUse() > ((size_t)95 << 20)) {
-            endRound();
-            restoreOwnNotes();
-            StartProgram();
-            roundPokes = 0;
-        }
-        ++roundPokes;
-        CampaignPoke poke = MakeCampaignPoke(
-            n, onlyFamily >= 0 && onlyFamily < POKE_FAMILIES ? onlyFamily : n % POKE_FAMILIES,
-            random, files.Path(), previous);
+    // One poke of the campaign: a note must come or not, in time, at a
+    // second of the program's processor time at most; the new note's window
+    // when one came.
+    auto pokeOnce = [&](const CampaignPoke &poke, int n) -> HWND {
         FamilyFigures &f = figures[poke.family];
         const char *family = PokeFamilyName(poke.family);
+        std::vector<HWND> notesBefore = NoteWindows();
         DWORD elapsed = 0;
         unsigned long long before = ProcessorMilliseconds();
         DWORD flags =
@@ -775,12 +849,14 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
             f.total += elapsed;
             EXPECT_LE(elapsed, answerLimit) << "poke " << n << " (" << family << ")";
         }
-        ASSERT_TRUE(program->Running()) << "poke " << n << " (" << family << ") ended the program";
+        EXPECT_TRUE(program->Running()) << "poke " << n << " (" << family << ") ended the program";
+        if (!program->Running())
+            return nullptr;
         DismissBoxes(0);
         // A program that faulted inside a system library can stay alive with
         // its windows dead: every later poke and save would wait it out.
         DWORD_PTR answer = 0;
-        ASSERT_TRUE(SendMessageTimeoutA(MainWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+        EXPECT_TRUE(SendMessageTimeoutA(MainWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
                                         ScaledWait(5000), &answer))
             << "the program stopped answering after poke " << n << " (" << family << ")";
         // What the answer and the new note cost the program itself, not the
@@ -796,9 +872,93 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
                         (unsigned long)elapsed, spent, (unsigned long)(memory >> 20),
                         reason.c_str());
         peak = memory > peak ? memory : peak;
-        EXPECT_LT(memory, (size_t)200 << 20) << "poke " << n << " (" << family << ")";
+        EXPECT_LT(memory, (size_t)LAYOUT_PROGRAM_CEILING_BYTES)
+            << "poke " << n << " (" << family << ")";
+        return (flags & DDE_FACK) ? NewNoteWindow(notesBefore) : nullptr;
+    };
+    // A later step on a note taken: what it costs the program, painting and
+    // animation included, is held to the same second.
+    auto laterStep = [&](int n, int familyNumber, const char *what,
+                         const std::function<void()> &step) {
+        FamilyFigures &f = figures[familyNumber];
+        unsigned long long spent = ProcessorMsOf(step);
+        f.dearest = spent > f.dearest ? spent : f.dearest;
+        ++f.steps;
+        EXPECT_LE(spent, (unsigned long long)ScaledWait(1000))
+            << what << " after poke " << n << " (" << PokeFamilyName(familyNumber) << ")";
+        if (verbose)
+            std::printf("%5d %-12s %-28s %5llu cpu ms %4lu MB\n", n, PokeFamilyName(familyNumber),
+                        what, spent, (unsigned long)(MemoryInUse() >> 20));
+    };
+    for (int n = 0; n < budget && !HasFatalFailure(); ++n) {
+        // A new round before the notes taken so far fill the table or take
+        // much of the memory: each note from outside is bounded by its own
+        // budget, the program by its ceiling, far above where rounds end,
+        // except in a campaign of memory-dear notes alone, which goes on to
+        // the ceiling.
+        const size_t roundMemory = onlyFamily == FAMILY_MEMORY
+                                       ? (size_t)LAYOUT_PROGRAM_CEILING_BYTES
+                                       : (size_t)300 << 20;
+        if (roundPokes >= 200 || Notes().notes >= 50 || MemoryInUse() > roundMemory) {
+            endRound();
+            restoreOwnNotes();
+            StartProgram();
+            roundPokes = 0;
+        }
+        ++roundPokes;
+        int familyNumber =
+            onlyFamily >= 0 && onlyFamily < POKE_FAMILIES ? onlyFamily : n % POKE_FAMILIES;
+        CampaignPoke poke = MakeCampaignPoke(n, familyNumber, random, files.Path(), previous);
+        HWND note = pokeOnce(poke, n);
+        ASSERT_TRUE(program->Running());
+        HWND edit = note ? FindWindowExA(note, nullptr, "RICHEDIT", nullptr) : nullptr;
+        switch (familyNumber) {
+        case FAMILY_MEMORY:
+            // A run of them: what each took adds up in the program.
+            for (int more = 0; more < 2; ++more)
+                pokeOnce(MakeCampaignPoke(n, familyNumber, random, files.Path(), previous), n);
+            break;
+        case FAMILY_ROLLED:
+            if (note)
+                laterStep(n, familyNumber, "unrolled",
+                          [&] { SendTo(note, WM_COMMAND, CMD_ROLL_ZETTLY); });
+            break;
+        case FAMILY_BELOW:
+            if (edit) {
+                laterStep(n, familyNumber, "scrolled to its end", [&] {
+                    SendTo(edit, EM_SETSEL, (WPARAM)-1, -1);
+                    SendTo(edit, EM_SCROLLCARET, 0);
+                });
+                laterStep(n, familyNumber, "made 400 x 500",
+                          [&] { MoveWindow(note, 100, 100, 400, 500, TRUE); });
+            }
+            break;
+        case FAMILY_APPENDS:
+            if (edit) {
+                static const int Appends[] = {3, 8, 15};
+                int appends = Appends[random() % 3];
+                for (int i = 0; i < appends; ++i) {
+                    std::string refusal;
+                    laterStep(n, familyNumber, "appended", [&] {
+                        refusal = AppendThroughDialogs(note, files.Path() + "\\" + APPENDED_FILE);
+                    });
+                    if (!refusal.empty()) {
+                        ++refusals["append: " + refusal.substr(0, 40)];
+                        break;
+                    }
+                }
+                laterStep(n, familyNumber, "made 100 wide",
+                          [&] { MoveWindow(note, 100, 100, 100, 300, TRUE); });
+                laterStep(n, familyNumber, "Select All, Bold", [&] {
+                    SendTo(edit, WM_COMMAND, CMD_EDIT_SELECT_ALL);
+                    SendTo(edit, WM_COMMAND, CMD_EDIT_BOLD);
+                });
+            }
+            break;
+        }
+        ASSERT_TRUE(program->Running()) << "poke " << n << " or what followed ended the program";
         if (roundPokes % saveEvery == 0)
-            saveAndCheck(n, family);
+            saveAndCheck(n, PokeFamilyName(familyNumber));
     }
     if (program)
         endRound();
@@ -806,13 +966,13 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
     std::printf("%d pokes in %d rounds, %lu s, seed %u; peak memory %lu MB; %d saves, %d failed\n",
                 budget, rounds, (unsigned long)(GetTickCount() - started) / 1000, seed,
                 (unsigned long)(peak >> 20), saves, failedSaves);
-    std::printf("%-12s %6s %6s %8s %8s %10s\n", "family", "pokes", "taken", "mean ms", "max ms",
-                "max cpu ms");
+    std::printf("%-12s %6s %6s %8s %8s %10s %6s\n", "family", "pokes", "taken", "mean ms",
+                "max ms", "max cpu ms", "steps");
     for (int i = 0; i < POKE_FAMILIES; ++i) {
         const FamilyFigures &f = figures[i];
-        std::printf("%-12s %6d %6d %8lu %8lu %10llu\n", PokeFamilyName(i), f.pokes, f.taken,
+        std::printf("%-12s %6d %6d %8lu %8lu %10llu %6d\n", PokeFamilyName(i), f.pokes, f.taken,
                     (unsigned long)(f.pokes ? f.total / (unsigned)f.pokes : 0),
-                    (unsigned long)f.slowest, f.dearest);
+                    (unsigned long)f.slowest, f.dearest, f.steps);
     }
     for (const auto &r : refusals)
         std::printf("refused: %-22s %6d\n", r.first.c_str(), r.second);

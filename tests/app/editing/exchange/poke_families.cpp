@@ -15,7 +15,8 @@ const char *const FamilyNames[POKE_FAMILIES] = {
     "table names", "unicode",   "binary",      "long text", "records",
     "structure",   "text form", "large pokes", "executes",  "pictures",
     "tabs",        "breaks",    "digits",      "pict words", "classes",
-    "runs",        "again",
+    "runs",        "rolled",    "below",       "memory",     "appends",
+    "again",
 };
 
 template <class T, size_t N> const T &Pick(std::mt19937 &random, const T (&choices)[N])
@@ -350,6 +351,79 @@ std::string Runs(std::mt19937 &random, int n)
     return "{\\rtf1 " + body + Tag(n) + "}";
 }
 
+// What costs the control seconds to draw or lay out again once a note is
+// larger than where it was first laid out: marks it splits its runs at, in
+// one unwrapped line or in many short ones, digits held together by \line,
+// a long run of words.
+std::string DearToDraw(std::mt19937 &random)
+{
+    static const size_t Pairs[] = {2000, 5000, 10000, 20000};
+    switch (random() % 4) {
+    case 0:
+        return Unicodes({0x200E, 0x200F}, 2 * Pick(random, Pairs));
+    case 1: {
+        std::string lines;
+        for (int i = 0; i < 200; ++i)
+            lines += Unicodes({0x200E, 0x200F}, 40) + "\\par ";
+        return lines;
+    }
+    case 2: {
+        std::string digits;
+        for (int i = 0; i < 2000; ++i)
+            digits += "1234567890\\line ";
+        return digits;
+    }
+    default:
+        return Words(20000, "abcdef ghij klm ");
+    }
+}
+
+// A note rolled up to its strip: the strip shows nothing of the text, which
+// costs the control all it costs at the note's unrolled size once unrolled.
+ZettlyRecord RolledRecord(std::mt19937 &random, int n)
+{
+    ZettlyRecord record = CampaignRecord(random, n);
+    record.rolledUp = 1;
+    static const int Widths[] = {120, 300, 600};
+    int width = Pick(random, Widths);
+    record.windowRect = ZettlyRect{100, 100, 100 + width, 120};
+    record.restoreRect = record.windowRect;
+    record.restoreRectValid = 1;
+    static const int Heights[] = {150, 500, 900};
+    record.unrolledRect = ZettlyRect{100, 100, 100 + width, 100 + Pick(random, Heights)};
+    record.unrolledRectValid = 1;
+    return record;
+}
+
+// Ordinary lines, then the dear part below the first screen.
+std::string Below(std::mt19937 &random, int n)
+{
+    static const int Lines[] = {20, 60, 200};
+    std::string lines;
+    for (int i = Pick(random, Lines); i > 0; --i)
+        lines += "an ordinary line of the note\\par ";
+    return "{\\rtf1 " + lines + DearToDraw(random) + Tag(n) + "}";
+}
+
+// Short paragraphs of marks: within a note's memory budget or around it.
+std::string MemoryDear(std::mt19937 &random, int n)
+{
+    static const size_t Paragraphs[] = {200, 600, 1200, 2218};
+    static const size_t PairsEach[] = {10, 25, 40};
+    size_t count = Pick(random, Paragraphs), pairs = Pick(random, PairsEach);
+    std::string text;
+    for (size_t i = 0; i < count && text.size() < 900000; ++i)
+        text += Unicodes({0x200E, 0x200F}, 2 * pairs) + "\\par ";
+    return "{\\rtf1 " + text + Tag(n) + "}";
+}
+
+// One paragraph of words the control keeps as one run: 2.5 KB is cheap,
+// the paragraph fifteen appends of it make is not.
+std::string RunOnParagraph(void)
+{
+    return Words(2500, "abcdefg hijk lmnop ");
+}
+
 // Characters of each general category: ranges to draw from, by category.
 struct CategoryRange {
     const char *category;
@@ -488,6 +562,8 @@ std::string FilePath(const std::string &folder, const char *name)
 
 } // namespace
 
+const char APPENDED_FILE[] = "run-on.txt";
+
 const char *PokeFamilyName(int family)
 {
     return family >= 0 && family < POKE_FAMILIES ? FamilyNames[family] : "?";
@@ -503,6 +579,7 @@ void MakeCampaignFiles(const std::string &folder)
                    ExportBytes(TitledRecord("font"),
                                "{\\rtf1{\\fonttbl{\\f0 " + std::string(5000, 'N') + ";}}x}"));
     WriteFileBytes(FilePath(folder, "small.txt"), "a small note");
+    WriteFileBytes(FilePath(folder, APPENDED_FILE), RunOnParagraph());
 }
 
 CampaignPoke MakeCampaignPoke(int n, int family, std::mt19937 &random, const std::string &folder,
@@ -517,8 +594,9 @@ CampaignPoke MakeCampaignPoke(int n, int family, std::mt19937 &random, const std
     // The families whose shapes are a note's rich text, in a record.
     static std::string (*const RichTexts[POKE_FAMILIES])(std::mt19937 &, int) = {
         TableNames, Unicode, Binary, nullptr, nullptr, Structure, nullptr, nullptr, nullptr,
-        Pictures, Tabs, Breaks, nullptr, PictureWords, nullptr, Runs, nullptr};
-    static_assert(FAMILY_RUNS == 15 && POKE_FAMILIES == 17, "a text maker for each family");
+        Pictures, Tabs, Breaks, nullptr, PictureWords, nullptr, Runs, nullptr, Below, MemoryDear,
+        nullptr, nullptr};
+    static_assert(FAMILY_RUNS == 15 && POKE_FAMILIES == 21, "a text maker for each family");
     if (RichTexts[poke.family]) {
         poke.data = binary(RichTexts[poke.family](random, n));
         return poke;
@@ -562,6 +640,16 @@ CampaignPoke MakeCampaignPoke(int n, int family, std::mt19937 &random, const std
         std::string text = Digits(random, n, &rich);
         // Plain digits come in a poke's text form too.
         poke.data = rich || random() % 2 ? binary(text) : "DDEZettlyExport\r\ndigits" + Tag(n) + "\n" + text;
+        break;
+    }
+    case FAMILY_ROLLED:
+        poke.data =
+            ExportBytes(RolledRecord(random, n), "{\\rtf1 " + DearToDraw(random) + Tag(n) + "}");
+        break;
+    case FAMILY_APPENDS: {
+        ZettlyRecord record = CampaignRecord(random, n);
+        record.wordWrap = 1;
+        poke.data = ExportBytes(record, RunOnParagraph() + Tag(n));
         break;
     }
     case FAMILY_CLASSES: {

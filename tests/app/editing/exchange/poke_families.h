@@ -21,11 +21,19 @@ enum PokeFamily {
     FAMILY_PICTURE_WORDS, // control words among a picture's hex digits
     FAMILY_CLASSES,     // runs of every general category of characters among ASCII ones
     FAMILY_RUNS,        // long runs, line breaks in paragraphs, table cells, run-splitting marks
+    FAMILY_ROLLED,      // notes rolled up to a strip whose unrolled layout is dear
+    FAMILY_BELOW,       // ordinary lines, then a text dear to draw below the first screen
+    FAMILY_MEMORY,      // runs of notes that each take much memory, in short paragraphs
+    FAMILY_APPENDS,     // a run-on paragraph, then the same file appended to it again and again
     FAMILY_AGAIN,       // the block last taken, poked again
     POKE_FAMILIES,
 };
 
 const char *PokeFamilyName(int family);
+
+// The file the appends family appends, in the campaign's folder: the same
+// run-on paragraph its notes begin with.
+extern const char APPENDED_FILE[];
 
 struct CampaignPoke {
     int family;
@@ -33,7 +41,7 @@ struct CampaignPoke {
     std::string data; // the poked block, or the path with its NUL
 };
 
-// The files that executes name, made once in folder.
+// The files that executes name and appends append, made once in folder.
 void MakeCampaignFiles(const std::string &folder);
 
 // The n-th poke, of the given family; shapes are drawn from random.
