@@ -304,9 +304,12 @@ void FitForeignRecordOnScreen(ZettlyRecord *r, ZettlyRect screen)
     // taken at the strip's size, where the editor shows nothing, and the
     // user's first unroll would pay for laying out and painting all of it at
     // every step of the animation. It unrolls to the size it was rolled up
-    // from, at its strip's place.
+    // from, at its strip's place, and a later roll keeps its width: an
+    // animation between the sender's strip width and the note's would lay
+    // the text out again at every step.
     if (r->rolledUp) {
         r->rolledUp = 0;
+        r->restoreRectValid = 0;
         const ZettlyRect &u = r->unrolledRect;
         if (r->unrolledRectValid && u.right > u.left && u.bottom > u.top) {
             r->windowRect.right = r->windowRect.left + (u.right - u.left);

@@ -276,6 +276,8 @@ TEST(ZettlyRecordSanitise, ForeignNoteLandsOnTheScreenAtASizeAUserCanHandle)
     strip.windowRect = {40, 60, 1240, 81};
     strip.unrolledRect = {500, 500, 700, 800};
     strip.unrolledRectValid = 1;
+    strip.restoreRect = strip.windowRect;
+    strip.restoreRectValid = 1;
     strip.rolledUp = 1;
     ZettlyRecord unrolled = strip;
     FitForeignRecordOnScreen(&unrolled, ZettlyRect{0, 30, 1280, 1024});
@@ -284,6 +286,7 @@ TEST(ZettlyRecordSanitise, ForeignNoteLandsOnTheScreenAtASizeAUserCanHandle)
     EXPECT_EQ(unrolled.windowRect.top, 60);
     EXPECT_EQ(unrolled.windowRect.right, 240);
     EXPECT_EQ(unrolled.windowRect.bottom, 360);
+    EXPECT_EQ(unrolled.restoreRectValid, 0) << "the next roll keeps the note's own width";
     strip.unrolledRectValid = 0;
     FitForeignRecordOnScreen(&strip, ZettlyRect{0, 30, 1280, 1024});
     EXPECT_EQ(strip.rolledUp, 0);

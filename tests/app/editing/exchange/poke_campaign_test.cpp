@@ -919,9 +919,20 @@ TEST_F(PokeCampaign, EveryFamilyOfHostileNoteLeavesTheProgramAndItsSavedNotesWho
                 pokeOnce(MakeCampaignPoke(n, familyNumber, random, files.Path(), previous), n);
             break;
         case FAMILY_ROLLED:
-            if (note)
-                laterStep(n, familyNumber, "unrolled",
-                          [&] { SendTo(note, WM_COMMAND, CMD_ROLL_ZETTLY); });
+            // Sent rolled up, it arrives unrolled, at the size it was rolled
+            // up from: the user meets it drawn whole, not as a strip whose
+            // first unroll lays out and paints it at every step. (Rolling
+            // any large note costs a layout a frame under Wine, whoever
+            // wrote it.)
+            if (note) {
+                RECT r = {};
+                GetWindowRect(note, &r);
+                EXPECT_GE(r.bottom - r.top, 50) << "poke " << n << " arrived as a strip";
+                laterStep(n, familyNumber, "drawn whole", [&] {
+                    RedrawWindow(note, nullptr, nullptr,
+                                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+                });
+            }
             break;
         case FAMILY_BELOW:
             if (edit) {
