@@ -55,6 +55,19 @@ protected:
                                    ScaledWait(LAYOUT_DRAWING_BUDGET_MS),
                                    LAYOUT_PROGRAM_CEILING_BYTES,
                                    ScaledWait(LAYOUT_WHOLE_ANSWER_MS)};
+    // The slot of the note a poked block made, or -1 once it is known the
+    // block was refused for what it costs.
+    int TakenOrRefusedAsTooDear(const std::string &block)
+    {
+        int reason = 0;
+        int slot = InsertPokedBlock(block.data(), block.size(), &reason);
+        if (slot < 0)
+            EXPECT_TRUE(reason == RICH_TEXT_TOO_MUCH_LAYOUT || reason == RICH_TEXT_TOO_MUCH_MEMORY)
+                << reason;
+        else
+            EXPECT_EQ(reason, 0);
+        return slot;
+    }
     int SlotTitled(const std::string &title)
     {
         for (int slot = 0; slot <= ZETTLY_LAST_NOTE_SLOT; ++slot)
@@ -275,14 +288,9 @@ TEST_F(OutsideLayout, ANoteSentRolledUpArrivesUnrolledAndIsMeasuredAtThatSize)
         prose += "\r\n";
     }
     std::string block = ExportBytes(record, prose);
-    int reason = 0;
-    int slot = InsertPokedBlock(block.data(), block.size(), &reason);
-    if (slot < 0) {
-        EXPECT_TRUE(reason == RICH_TEXT_TOO_MUCH_LAYOUT || reason == RICH_TEXT_TOO_MUCH_MEMORY)
-            << reason;
+    int slot = TakenOrRefusedAsTooDear(block);
+    if (slot < 0)
         return;
-    }
-    EXPECT_EQ(reason, 0);
     EXPECT_EQ(ZettlyTable[slot].rolledUp, 0);
     RECT r;
     ASSERT_TRUE(GetWindowRect(ZettlyTable[slot].window, &r));
@@ -340,13 +348,9 @@ TEST_F(OutsideLayout, ATextDearOnlyBelowItsFirstScreenIsRefusedOrCostsWithinTheB
     record.wordWrap = 0;
     record.windowRect = ZettlyRect{100, 100, 300, 250};
     std::string block = ExportBytes(record, "{\\rtf1 " + lines + Marks(10000) + "}");
-    int reason = 0;
-    int slot = InsertPokedBlock(block.data(), block.size(), &reason);
-    if (slot < 0) {
-        EXPECT_TRUE(reason == RICH_TEXT_TOO_MUCH_LAYOUT || reason == RICH_TEXT_TOO_MUCH_MEMORY)
-            << reason;
+    int slot = TakenOrRefusedAsTooDear(block);
+    if (slot < 0)
         return;
-    }
     HWND note = ZettlyTable[slot].window, edit = ZettlyTable[slot].editWindow;
     const double budget = ScaledWait(LAYOUT_PROCESSOR_BUDGET_MS);
     double toEnd = ProcessorMsOf(note, [&] {
