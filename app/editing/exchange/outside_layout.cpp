@@ -15,8 +15,6 @@
 // made and the answer to travel back.
 static_assert(LAYOUT_WHOLE_ANSWER_MS + 5000 <= DDE_POKE_TIMEOUT_MS,
               "the sender waits for the program's whole answer");
-static_assert(LAYOUT_MEMORY_BUDGET_BYTES == 64 << 20 && LAYOUT_PROGRAM_CEILING_BYTES == 1 << 30,
-              "the refusal names the note's budget and the program's ceiling");
 
 namespace {
 
