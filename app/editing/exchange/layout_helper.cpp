@@ -52,7 +52,7 @@ struct Helper {
     // Once the text is in: what putting it in took, and when the step
     // being measured (a screen drawn, the text laid out again) began.
     volatile LONG phase, putMs, stepStartMs;
-    SIZE_T startWorkingSet, startPrivate, startPeak;
+    SIZE_T startWorkingSet, startPagefile, startPeak;
     volatile ULONGLONG peakBytes;
     volatile LONG leaving; // the watch ends
 };
@@ -85,25 +85,26 @@ LONG ProcessorMs(void)
     return (LONG)((k.QuadPart + u.QuadPart) / 10000);
 }
 
-bool ReadMemory(PROCESS_MEMORY_COUNTERS_EX *counters)
+bool ReadMemory(PROCESS_MEMORY_COUNTERS *counters)
 {
     std::memset(counters, 0, sizeof *counters);
     counters->cb = sizeof *counters;
-    return GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS *)counters,
-                                sizeof *counters) != 0;
+    return GetProcessMemoryInfo(GetCurrentProcess(), counters, sizeof *counters) != 0;
 }
 
 // What the layout has taken since it began: the larger growth of the
-// working set and of private memory, at its highest seen.
+// working set and of private memory, at its highest seen. Private memory is
+// read as the pagefile use, the same figure on Windows; Wine answers 0 for
+// PrivateUsage, as the program's ceiling check knows.
 ULONGLONG MemoryTaken(Helper *h)
 {
-    PROCESS_MEMORY_COUNTERS_EX now;
+    PROCESS_MEMORY_COUNTERS now;
     ULONGLONG taken = 0;
     if (ReadMemory(&now)) {
         if (now.WorkingSetSize > h->startWorkingSet)
             taken = now.WorkingSetSize - h->startWorkingSet;
-        if (now.PrivateUsage > h->startPrivate && now.PrivateUsage - h->startPrivate > taken)
-            taken = now.PrivateUsage - h->startPrivate;
+        if (now.PagefileUsage > h->startPagefile && now.PagefileUsage - h->startPagefile > taken)
+            taken = now.PagefileUsage - h->startPagefile;
         // The system keeps the working set's peak: once the layout raised
         // it, it tells what the watch may have missed between two looks.
         if (now.PeakWorkingSetSize > h->startPeak &&
@@ -185,10 +186,10 @@ void HandlePendingMessages(void)
 
 void StartMeasuring(Helper *h)
 {
-    PROCESS_MEMORY_COUNTERS_EX start;
+    PROCESS_MEMORY_COUNTERS start;
     ReadMemory(&start);
     h->startWorkingSet = start.WorkingSetSize;
-    h->startPrivate = start.PrivateUsage;
+    h->startPagefile = start.PagefileUsage;
     h->startPeak = start.PeakWorkingSetSize;
     h->peakBytes = 0;
     h->phase = PUTTING_IN;
@@ -317,12 +318,12 @@ void TakeRequest(Helper *h, int32_t sequence)
         CloseHandle(mapping);
 }
 
-bool GrownTooMuch(const PROCESS_MEMORY_COUNTERS_EX &fresh)
+bool GrownTooMuch(const PROCESS_MEMORY_COUNTERS &fresh)
 {
-    PROCESS_MEMORY_COUNTERS_EX now;
+    PROCESS_MEMORY_COUNTERS now;
     return !ReadMemory(&now) ||
            now.WorkingSetSize > fresh.WorkingSetSize + LAYOUT_HELPER_REUSE_BYTES ||
-           now.PrivateUsage > fresh.PrivateUsage + LAYOUT_HELPER_REUSE_BYTES;
+           now.PagefileUsage > fresh.PagefileUsage + LAYOUT_HELPER_REUSE_BYTES;
 }
 
 HANDLE OpenSessionEvent(const char *session, const char *suffix)
@@ -395,7 +396,7 @@ int RunLayoutHelper(const char *commandLine)
     HANDLE watch = CreateThread(nullptr, 0, WatchLayout, h, 0, nullptr);
     if (!watch)
         return EXIT_NO_SESSION;
-    PROCESS_MEMORY_COUNTERS_EX fresh;
+    PROCESS_MEMORY_COUNTERS fresh;
     ReadMemory(&fresh);
     for (;;) {
         HANDLE waits[2] = {asked, parent};

@@ -315,7 +315,7 @@ Outcome Ask(Session *s, const std::string &request, LayoutFigures *figures, DWOR
 }
 
 // What the program holds: the larger of its working set and its private
-// memory, as the helper counts what a layout took.
+// memory (the pagefile use), as the helper counts what a layout took.
 ULONGLONG ProgramBytes(void)
 {
     PROCESS_MEMORY_COUNTERS counters = {};
